@@ -1,0 +1,15 @@
+#include "control/program_state.h"
+
+#include "control/messages.h"
+#include "control/options.h"
+#include "control/settings.h"
+#include "starfield/point.h"
+#include "starfield/star.h"
+
+void program_reset() {
+    settings_reset();
+    messages_reset();
+    option_cursor = 1;
+    stars = nullptr;
+    points = nullptr;
+}

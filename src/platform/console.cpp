@@ -1,0 +1,87 @@
+#include "platform/console.h"
+
+#include <iconv.h>
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstring>
+#include <string>
+
+#include "platform/host/machine_state.h"
+#include "platform/host/presenter.h"
+
+namespace {
+
+void write_all(const char* bytes, size_t length) {
+    // A failed write goes unnoticed, as it did on the original system; only interruptions retry.
+    while (length > 0) {
+        ssize_t written = ::write(STDOUT_FILENO, bytes, length);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        bytes += written;
+        length -= static_cast<size_t>(written);
+    }
+}
+
+bool is_ascii(const char* text, size_t length) {
+    for (size_t i = 0; i < length; ++i) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+    }
+    return true;
+}
+
+// A terminal shows the texts in its own character set; the program's texts are Shift-JIS.
+// Returns (iconv_t)-1 when no conversion is needed or none is to be had.
+iconv_t terminal_converter() {
+    static iconv_t converter = [] {
+        std::setlocale(LC_CTYPE, "");
+        std::string charset = nl_langinfo(CODESET);
+        if (charset == "SHIFT_JIS" || charset == "SJIS" || charset == "CP932" ||
+            charset == "WINDOWS-31J") {
+            return reinterpret_cast<iconv_t>(-1);
+        }
+        return iconv_open(charset.c_str(), "CP932");
+    }();
+    return converter;
+}
+
+bool write_converted(const char* text, size_t length) {
+    iconv_t converter = terminal_converter();
+    if (converter == reinterpret_cast<iconv_t>(-1)) return false;
+    std::string out(length * 4 + 16, '\0');
+    char* in = const_cast<char*>(text);
+    size_t in_left = length;
+    char* to = out.data();
+    size_t out_left = out.size();
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(converter, &in, &in_left, &to, &out_left) == static_cast<size_t>(-1)) return false;
+    write_all(out.data(), out.size() - out_left);
+    return true;
+}
+
+}  // namespace
+
+void console_write(const char* text) {
+    size_t length = std::strlen(text);
+    if (!is_ascii(text, length) && ::isatty(STDOUT_FILENO) && write_converted(text, length)) return;
+    write_all(text, length);
+}
+
+void console_putc(uint8_t ch) {
+    char byte = static_cast<char>(ch);
+    write_all(&byte, 1);
+}
+
+uint16_t console_poll_key() {
+    host::presenter().pump_input();
+    auto& buffer = host::machine().keyboard.buffer;
+    if (buffer.empty()) return 0;
+    uint8_t code = buffer.front();
+    buffer.pop_front();
+    return code;
+}
+
+void break_ignore() { std::signal(SIGINT, SIG_IGN); }

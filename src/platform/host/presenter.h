@@ -1,0 +1,29 @@
+#pragma once
+
+namespace host {
+
+struct Screen;
+
+// What shows the simulated machine to the user, and feeds the user's input back into it.
+class Presenter {
+public:
+    virtual ~Presenter() = default;
+
+    // The displayed page, the palette or the display state changed.
+    virtual void present(const Screen&) {}
+    // Move waiting host input into the simulated keyboard and mouse. Never blocks.
+    virtual void pump_input() {}
+
+    // A presenter that is itself the text screen (the terminal) takes these over.
+    virtual bool owns_text_screen() const { return false; }
+    virtual void text_save() {}
+    virtual void text_restore() {}
+    virtual void text_clear() {}
+    virtual void text_cursor(bool /*visible*/) {}
+};
+
+// Never null: without a front end a presenter that does nothing is in place.
+Presenter& presenter();
+void set_presenter(Presenter* p);
+
+}  // namespace host

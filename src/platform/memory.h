@@ -1,0 +1,6 @@
+#pragma once
+#include <cstdint>
+
+// A block of `bytes` bytes from the heap, or nullptr when there is not enough memory.
+// Blocks live until the process ends.
+void* heap_alloc(uint32_t bytes);

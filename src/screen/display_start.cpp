@@ -1,0 +1,4 @@
+// Placeholder; the screen issue fills it in.
+#include "screen/display.h"
+
+void display_start() {}

@@ -1,0 +1,62 @@
+#include "support/fresh.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "control/program_state.h"
+#include "control/run.h"
+#include "platform/host/machine_state.h"
+
+namespace testing_support {
+
+void fresh_machine(const host::Config& config) {
+    program_reset();
+    host::machine_reset(config);
+}
+
+host::Config config_for(host::MachineKind kind, bool japanese) {
+    host::Config config;
+    config.machine = kind;
+    config.japanese = japanese;
+    config.display = host::DisplayKind::none;
+    config.virtual_clock = 1'000'000'000;
+    return config;
+}
+
+int run_in_process(const std::vector<std::string>& arguments) {
+    std::vector<const char*> argv{"nimbrel"};
+    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+    argv.push_back(nullptr);
+    return run_nimbrel(static_cast<int>(argv.size() - 1), argv.data());
+}
+
+StdoutCapture::StdoutCapture() {
+    std::fflush(stdout);
+    char name[] = "/tmp/nimbrel-stdout-XXXXXX";
+    file_fd_ = ::mkstemp(name);
+    ::unlink(name);
+    saved_fd_ = ::dup(STDOUT_FILENO);
+    ::dup2(file_fd_, STDOUT_FILENO);
+}
+
+StdoutCapture::~StdoutCapture() { text(); }
+
+std::string StdoutCapture::text() {
+    if (done_) return {};
+    done_ = true;
+    std::fflush(stdout);
+    ::dup2(saved_fd_, STDOUT_FILENO);
+    ::close(saved_fd_);
+    std::string bytes;
+    ::lseek(file_fd_, 0, SEEK_SET);
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(file_fd_, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<size_t>(n));
+    ::close(file_fd_);
+    return bytes;
+}
+
+}  // namespace testing_support

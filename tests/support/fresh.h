@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/host/config.h"
+
+namespace testing_support {
+
+// A fresh process's state: program globals at their initial values, the machine at power-on.
+void fresh_machine(const host::Config& config = {});
+host::Config config_for(host::MachineKind kind, bool japanese = false);
+
+// Runs the program in this process with the given arguments (the program name is added).
+int run_in_process(const std::vector<std::string>& arguments);
+
+// Collects what is written to standard output while it lives.
+class StdoutCapture {
+public:
+    StdoutCapture();
+    ~StdoutCapture();
+    std::string text();  // what was written so far; ends the capture
+private:
+    int saved_fd_ = -1;
+    int file_fd_ = -1;
+    bool done_ = false;
+};
+
+}  // namespace testing_support
