@@ -13,7 +13,12 @@ struct Mouse {
     bool driver_present = true;
 };
 
-// Front ends call these to hand host input to the simulated machine.
+enum class MouseButton { left, right };
+
+// Front ends hand host input to the simulated machine through these, on the main thread.
 void keyboard_push(uint8_t code);
+// The host pointer's position in screen pixels, 0..639 x 0..399.
+void mouse_host_moved(int x, int y);
+void mouse_host_button(MouseButton button, bool down);
 
 }  // namespace host
