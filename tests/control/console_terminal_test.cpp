@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "control/messages.h"
+
+namespace {
+
+// Runs the binary with a terminal as its standard output and returns what the terminal received.
+std::string run_on_terminal(const char* locale) {
+    int master = -1;
+    pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        setenv("LANG", locale, 1);
+        unsetenv("LC_ALL");
+        unsetenv("LC_CTYPE");
+        unsetenv("LC_MESSAGES");
+        setenv("NIMBREL_DISPLAY", "none", 1);
+        setenv("NIMBREL_CLOCK", "1", 1);
+        execl(NIMBREL_BINARY, "nimbrel", "-?", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::string received;
+    char buffer[4096];
+    for (;;) {
+        ssize_t n = read(master, buffer, sizeof buffer);
+        if (n > 0) received.append(buffer, static_cast<size_t>(n));
+        else if (n < 0 && errno == EINTR) continue;
+        else break;  // EIO once the program has closed the terminal
+    }
+    close(master);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return received;
+}
+
+TEST(ConsoleOnTerminal, JapaneseTextIsShownInTheTerminalsCharacterSet) {
+    std::string shown = run_on_terminal("ja_JP.UTF-8");
+    EXPECT_NE(shown.find("使い方     : nimbrel [options]"), std::string::npos);
+    EXPECT_NE(shown.find("    -s=<star>  : 星の数            (default  40)"), std::string::npos);
+    EXPECT_NE(shown.find("\x1b[7;43m NIMB \x1b[m"), std::string::npos);
+}
+
+TEST(ConsoleOnTerminal, ShiftJisTerminalGetsTheBytesUnchanged) {
+    std::string shown = run_on_terminal("ja_JP.SJIS");
+    EXPECT_NE(shown.find(std::string(usage_text_ja[4]).substr(0, 48)), std::string::npos);
+}
+
+}  // namespace

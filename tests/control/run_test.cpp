@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "control/messages.h"
+#include "platform/host/machine_state.h"
+#include "platform/random.h"
+#include "support/binary.h"
+#include "support/fresh.h"
+
+namespace {
+
+using host::MachineKind;
+using testing_support::BinaryRun;
+using testing_support::run_binary;
+
+std::string join(const char* const* lines, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += lines[i];
+    return text;
+}
+
+const std::string usage_en = join(usage_text_en, usage_line_count);
+const std::string usage_ja = join(usage_text_ja, usage_line_count);
+const std::string wrong_machine = std::string(machine_message_ja) + machine_message_en;
+
+struct EndToEnd {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::vector<std::string> environment;
+    std::string out;
+    int status;
+};
+
+void PrintTo(const EndToEnd& c, std::ostream* os) { *os << c.what; }
+
+class ProgramRun : public ::testing::TestWithParam<EndToEnd> {};
+
+TEST_P(ProgramRun, WritesExactlyTheseBytesAndEndsWithThisStatus) {
+    const EndToEnd& c = GetParam();
+    std::vector<std::string> environment{"NIMBREL_CLOCK=1000"};
+    environment.insert(environment.end(), c.environment.begin(), c.environment.end());
+    BinaryRun run = run_binary(c.arguments, environment);
+    EXPECT_EQ(run.out, c.out) << c.what;
+    EXPECT_EQ(run.status, c.status) << c.what;
+    EXPECT_EQ(run.err, "") << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgramRun,
+    ::testing::Values(
+        EndToEnd{"usage in English", {"-?"}, {"LANG=C.UTF-8"}, usage_en, 0},
+        EndToEnd{"usage in Japanese", {"-?"}, {"LANG=ja_JP.UTF-8"}, usage_ja, 0},
+        EndToEnd{"LC_ALL decides before LANG", {"/?"}, {"LC_ALL=ja_JP.SJIS", "LANG=C"}, usage_ja, 0},
+        EndToEnd{"no stars in English", {"-s=0", "-p=0"}, {}, no_stars_message_en, 0},
+        EndToEnd{"no stars in Japanese", {"-s=0", "-p=0"}, {"LANG=ja_JP.UTF-8"}, no_stars_message_ja, 0},
+        EndToEnd{"usage before the no-stars check", {"-?", "-p=0", "-s=0"}, {}, usage_en, 0},
+        EndToEnd{"unsupported machine", {}, {"NIMBREL_MACHINE=unsupported"}, wrong_machine, 255},
+        EndToEnd{"unsupported machine, usage asked", {"-?"}, {"NIMBREL_MACHINE=unsupported"}, wrong_machine, 255},
+        EndToEnd{"unsupported machine, Japanese locale", {}, {"NIMBREL_MACHINE=unsupported", "LANG=ja_JP"},
+                 wrong_machine, 255},
+        EndToEnd{"high resolution", {"-?"}, {"NIMBREL_MACHINE=pc98-hires"}, hires_message_ja, 255},
+        EndToEnd{"PC-98 usage", {"-?"}, {"NIMBREL_MACHINE=pc98"}, usage_en, 0}));
+
+TEST(ProgramRun, UnknownHostSettingIsNamedAndTheDefaultKept) {
+    BinaryRun run = run_binary({"-?"}, {"NIMBREL_MACHINE=vax", "NIMBREL_CLOCK=5"});
+    EXPECT_EQ(run.out, usage_en);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.err.find("NIMBREL_MACHINE=vax"), std::string::npos);
+}
+
+bool screen_untouched() {
+    const host::Machine& m = host::machine();
+    for (const auto& page : m.screen.pages)
+        if (std::any_of(page.begin(), page.end(), [](uint8_t p) { return p != 0; })) return false;
+    return !m.screen.graphics_open && !m.screen.display_on && m.text.cursor_visible;
+}
+
+TEST(RunSequence, FailedAllocationWritesOneMemoryMessage) {
+    struct Case {
+        const char* what;
+        bool japanese;
+        uint64_t heap_bytes;
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no room for the large stars", false, 100, {"-s=40"}, memory_message_en},
+        {"no room for the large stars, Japanese", true, 100, {"-s=40"}, memory_message_ja},
+        {"no room for the small stars after the large ones", false, 32767 * 12, {"-s=32767", "-p=32767"},
+         memory_message_en},
+        {"no room for small stars alone", true, 1000, {"-s=0", "-p=200"}, memory_message_ja},
+    };
+    for (const Case& c : cases) {
+        testing_support::fresh_machine(testing_support::config_for(MachineKind::pc_at, c.japanese));
+        host::machine().heap.limit = c.heap_bytes;
+        testing_support::StdoutCapture out;
+        int result = testing_support::run_in_process(c.arguments);
+        EXPECT_EQ(out.text(), c.message) << c.what;
+        EXPECT_EQ(result, -1) << c.what;
+        EXPECT_EQ(result & 0xFF, 255) << c.what;
+        EXPECT_TRUE(screen_untouched()) << c.what;
+    }
+}
+
+TEST(RunSequence, SeedTakesTheLowSixteenBitsOfTheClock) {
+    auto state_after_run_at = [](int64_t second) {
+        host::Config config = testing_support::config_for(MachineKind::pc_at);
+        config.virtual_clock = second;
+        testing_support::fresh_machine(config);
+        testing_support::StdoutCapture out;
+        testing_support::run_in_process({"-?"});
+        return rand15_state();
+    };
+    const int64_t second = 1'766'000'123;
+    EXPECT_EQ(state_after_run_at(second), static_cast<uint32_t>(second & 0xFFFF));
+    EXPECT_EQ(state_after_run_at(second), state_after_run_at(second));
+    EXPECT_EQ(state_after_run_at(second), state_after_run_at(second + 65536));
+    EXPECT_NE(state_after_run_at(second), state_after_run_at(second + 1));
+}
+
+TEST(Random, FollowsTheLinearCongruence) {
+    rand15_seed(0);
+    // s1 = 1, s2 = 22695478, s3 = 22695478 * 22695477 + 1 mod 2^32.
+    EXPECT_EQ(rand15(), 0);
+    EXPECT_EQ(rand15(), (22695478u >> 16) & 0x7FFF);
+    uint32_t s3 = 22695478u * 22695477u + 1u;
+    EXPECT_EQ(rand15(), (s3 >> 16) & 0x7FFF);
+    rand15_seed(0xFFFFFFFF);
+    for (int i = 0; i < 1000; ++i) EXPECT_LE(rand15(), 32767);
+    rand15_seed(1);
+    EXPECT_EQ(random_below(0), 0u);
+    EXPECT_EQ(rand15_state(), 1u * 22695477u + 1u);  // a draw of range 0 still takes a number
+}
+
+}  // namespace
