@@ -21,6 +21,7 @@ inline constexpr uint16_t cursor_off_bit = 0x2000;    // PC/AT: set in the shape
 struct TextCell {
     uint8_t character = ' ';
     uint8_t attribute = 0x07;
+    bool operator==(const TextCell&) const = default;
 };
 
 // PC-98: a resident BIOS extension for extra text lines. The program only sends it requests;
