@@ -28,7 +28,9 @@ size_t plane_offset(int slot, int plane) {
 void plane_of(const Page& page, int plane, Plane& bits) {
     for (size_t byte = 0; byte < plane_bytes; ++byte) {
         uint8_t packed = 0;
-        for (size_t i = 0; i < 8; ++i) packed = static_cast<uint8_t>(packed << 1 | ((page[byte * 8 + i] >> plane) & 1u));
+        for (size_t i = 0; i < 8; ++i) {
+            packed = static_cast<uint8_t>(packed << 1 | ((page[byte * 8 + i] >> plane) & 1u));
+        }
         bits[byte] = packed;
     }
 }

@@ -22,7 +22,8 @@ namespace {
 // Colour 0 stays black, the background.
 void random_palette() {
     for (int c = 1; c < 16; ++c) {
-        for (uint8_t* component : {&palette_table[c].red, &palette_table[c].green, &palette_table[c].blue}) {
+        PaletteEntry& entry = palette_table[c];
+        for (uint8_t* component : {&entry.red, &entry.green, &entry.blue}) {
             *component = static_cast<uint8_t>(55 + random_below(200));
         }
     }

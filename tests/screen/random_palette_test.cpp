@@ -23,7 +23,9 @@ std::array<screen_testing::Rgb, 16> palette_from_state(uint32_t state) {
 
 std::array<screen_testing::Rgb, 16> table() {
     std::array<screen_testing::Rgb, 16> colors{};
-    for (size_t c = 0; c < 16; ++c) colors[c] = {palette_table[c].red, palette_table[c].green, palette_table[c].blue};
+    for (size_t c = 0; c < 16; ++c) {
+        colors[c] = {palette_table[c].red, palette_table[c].green, palette_table[c].blue};
+    }
     return colors;
 }
 
@@ -35,7 +37,8 @@ TEST(RandomPalette, FifteenColoursInOrderFromTheRandomSourceAndABlackBackground)
             for (int draw = 0; draw < 17; ++draw) rand15();  // as if stars had been seeded
             uint32_t before = rand15_state();
             display_start();
-            SCOPED_TRACE(testing::Message() << "seed " << seed << (kind == host::MachineKind::pc98 ? " PC-98" : " PC/AT"));
+            SCOPED_TRACE(testing::Message() << "seed " << seed
+                                            << (kind == host::MachineKind::pc98 ? " PC-98" : " PC/AT"));
             auto colors = table();
             EXPECT_EQ(colors, palette_from_state(before));
             EXPECT_EQ(colors[0], (screen_testing::Rgb{0, 0, 0}));
