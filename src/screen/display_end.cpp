@@ -1,4 +1,9 @@
-// Placeholder; the screen issue fills it in.
+// Minimal until the screen restore is written: only the services the frame loop needs.
+#include "platform/mouse.h"
+#include "platform/retrace.h"
 #include "screen/display.h"
 
-void display_end() {}
+void display_end() {
+    retrace_stop();
+    mouse_close();
+}
