@@ -99,6 +99,7 @@ TEST(Retrace, CalendarClockAdvancesWithTheRetraces) {
 }
 
 struct PageSwitch {
+    const char* name;
     MachineKind kind;
     int periods;  // retraces the switch waits for
 };
@@ -119,8 +120,9 @@ TEST_P(ViewPage, ShowsThePageAndOnThePcAtWaitsForTheNextRetrace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ViewPage,
-                         testing::Values(PageSwitch{MachineKind::pc_at, 1},
-                                         PageSwitch{MachineKind::pc98, 0}));
+                         testing::Values(PageSwitch{"pc_at", MachineKind::pc_at, 1},
+                                         PageSwitch{"pc98", MachineKind::pc98, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Real time: a thread counts; waits block until it does.
 TEST(RealTimeRetrace, WaitsReturnOnEachCountAndStopEndsTheCounting) {
