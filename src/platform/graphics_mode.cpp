@@ -10,7 +10,7 @@ host::Screen& screen() { return host::machine().screen; }
 
 void display_set(bool on) {
     screen().display_on = on;
-    host::presenter().present(screen());
+    host::presenter().screen_changed(screen());
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ void palette_apply() {
                                       at_brightness(entry.green, screen.palette_bits, brightness),
                                       at_brightness(entry.blue, screen.palette_bits, brightness)};
     }
-    host::presenter().present(screen);
+    host::presenter().screen_changed(screen);
 }
 
 void palette_reload_resident() {

@@ -96,6 +96,6 @@ uint16_t vram_restore() {
     m.ems.saved_graphics.reset();
     m.ems.saved_graphics_mask = 0;
     m.screen.draw_page = 0;
-    host::presenter().present(m.screen);
+    host::presenter().screen_changed(m.screen);
     return every_copy ? 1 : 0;
 }
