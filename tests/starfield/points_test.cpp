@@ -81,6 +81,10 @@ TEST(PointsVelocity, ADrawOfZeroAndZeroIsDrawnAgain) {
         const Point& p = records[0];
         EXPECT_EQ(p.dx, static_cast<int>(values[first + 2] * 21u / 32768u) - 10);
         EXPECT_EQ(p.dy, static_cast<int>(values[first + 3] * 21u / 32768u) - 10);
+        if (!c.seeding) {  // the place near the centre comes before the velocity
+            EXPECT_EQ(p.x, 299 + static_cast<int>(values[1] * 41u / 32768u));
+            EXPECT_EQ(p.y, 179 + static_cast<int>(values[2] * 41u / 32768u));
+        }
         // Two passes of two; then the two multiples at seeding, nothing more at a rebirth.
         EXPECT_EQ(draws_between(start, rand15_state()), first + 4 + (c.seeding ? 2 : 0));
     }
@@ -159,6 +163,32 @@ TEST(PointsStep, DefaultOddsTakeTheEdgeBelowSixtySix) {
         rand15_seed(state_before(value));
         points_step();
         EXPECT_EQ(records[0].shape, value < 66 ? 2 : 0);
+    }
+}
+
+// An entry from an edge draws the odds, then the side, then the place along it: x before y.
+TEST(PointsStep, AnEdgeEntryDrawsItsSideThenItsPlace) {
+    for (int side : {0, 1}) {
+        SCOPED_TRACE(side);
+        fresh();
+        std::vector<Point> records{Point{639, 200, 1, 0, 0, 1}};
+        use_points(records);
+        uint32_t start = find_state(4, [&](const std::vector<uint16_t>& v) {
+            return v[0] * 500u / 32768u == 0 && static_cast<int>(v[1] * 2u / 32768u) == side;
+        });
+        std::vector<uint16_t> v;
+        for (uint32_t s = start; v.size() < 4; s = next_state(s)) v.push_back(value_after(s));
+        rand15_seed(start);
+        points_step();
+        int far_end = v[side == 0 ? 3 : 2] * 2u / 32768u;  // the second coin: which of the two edges
+        if (side == 0) {
+            EXPECT_EQ(records[0].x, static_cast<int>(v[2] * 639u / 32768u));
+            EXPECT_EQ(records[0].y, far_end ? 399 : 0);
+        } else {
+            EXPECT_EQ(records[0].x, far_end ? 639 : 0);
+            EXPECT_EQ(records[0].y, static_cast<int>(v[3] * 399u / 32768u));
+        }
+        EXPECT_EQ(draws_between(start, rand15_state()), 4);
     }
 }
 

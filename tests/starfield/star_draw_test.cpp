@@ -40,14 +40,16 @@ TEST(StarPoints, SizeOneStaysNextToTheCentre) {
     }
 }
 
-// The shape shows its five tips and its centre, leaves the notches between the tips empty, takes
-// the low four bits of the colour, and on the PC-98 leaves the charger off.
+// The shape shows its five tips, its centre and the inner corners of its triangles, leaves the
+// notches between the tips empty, takes the low four bits of the colour, and on the PC-98 leaves
+// the charger off.
 TEST(StarDraw, FillsTheFivePointedShape) {
     for (host::MachineKind kind : {host::MachineKind::pc_at, host::MachineKind::pc98}) {
         fresh(kind);
         star_draw(100, 100, 20, 0, 0x1B);
         StarPoints p = star_points(100, 100, 20, 0);
         for (ScreenPoint tip : p.outer) EXPECT_EQ(pixel(tip.x, tip.y), 0x0B) << tip.x << "," << tip.y;
+        for (int k : {0, 1, 2}) EXPECT_EQ(pixel(p.inner[k].x, p.inner[k].y), 0x0B) << k;  // the triangles' third corners
         EXPECT_EQ(pixel(100, 100), 0x0B);
         for (int k = 0; k < 5; ++k) {
             int angle = 72 * k + 36;  // outside the inner point, between two tips

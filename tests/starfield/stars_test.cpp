@@ -58,6 +58,36 @@ TEST(StarsSeed, FirstStatesLieOnTheScreenInColoursOneToFifteen) {
     EXPECT_EQ(spin_speeds, range(-36, 36));
 }
 
+// The numbers of a birth come in a fixed order: at seeding speed, turn, radius, angle and spin
+// speed; in a frame growth, speed-up and turn-up, then the rebirth's speed, turn, radius and angle.
+TEST(StarsDraws, TakeTheirNumbersInOrder) {
+    fresh();
+    spiral_mode = 3;
+    std::vector<Star> records(1);
+    use_stars(records);
+    const uint32_t start = 555;
+    std::vector<int> v;  // the values of the numbers to come, as random below 32768
+    for (uint32_t s = start; v.size() < 12; s = next_state(s)) v.push_back(value_after(s));
+    auto below = [&](int k, int n) { return v[k] * n / 32768; };
+
+    rand15_seed(start);
+    stars_seed();
+    const Star& s = records[0];
+    EXPECT_EQ(s.speed, below(0, 3) + 1);
+    EXPECT_EQ(s.turn, below(1, 11) - 5);
+    EXPECT_EQ(s.radius, below(2, 200));
+    EXPECT_EQ(s.angle, below(3, 360));
+    EXPECT_EQ(s.spin_speed, below(4, 73) - 36);
+
+    records[0].radius = far_out;
+    records[0].size = 0;  // so the frame's three numbers before the rebirth all have range 0..2 or 0
+    stars_step();
+    EXPECT_EQ(s.speed, below(8, 3) + 1);
+    EXPECT_EQ(s.turn, below(9, 11) - 5);
+    EXPECT_EQ(s.radius, below(10, 30));
+    EXPECT_EQ(s.angle, below(11, 360));
+}
+
 // The spiral mode picks the turn of every birth; in modes 1 and 2 the first birth may fly straight,
 // a rebirth never does.
 TEST(StarsTurn, TheSpiralModeGivesEachBirthItsTurn) {
