@@ -13,59 +13,89 @@ struct Vertex {
     int x, y;
 };
 
-int64_t floor_div(int64_t n, int64_t d) {  // d > 0
-    int64_t q = n / d;
+template <typename Integer>
+Integer floor_div(Integer n, Integer d) {  // d > 0
+    Integer q = n / d;
     return (n % d < 0) ? q - 1 : q;
 }
 
 // The x of one non-horizontal edge, row by row from its upper end down, taken to the nearest
-// pixel (halves upwards). It is kept exactly as a whole part and a remainder over 2·height, so a
+// pixel (halves upwards). It is kept exactly, as a whole part and a remainder over 2·height, so a
 // step costs one add and one compare, and the result does not depend on how far down the fill
 // starts (clipped rows are skipped in one go, not stepped through).
 class Edge {
 public:
-    Edge(Vertex upper, Vertex lower, int first_row)
-        : denominator_(2 * int64_t{lower.y - upper.y}) {
-        int64_t numerator = 2 * int64_t{lower.x - upper.x};
-        step_whole_ = floor_div(numerator, denominator_);
-        step_rest_ = numerator - step_whole_ * denominator_;
-        int64_t start = numerator * (first_row - upper.y) + denominator_ / 2;
-        int64_t whole = floor_div(start, denominator_);
-        rest_ = start - whole * denominator_;
-        x_ = upper.x + whole;
+    Edge(Vertex upper, Vertex lower, int first_row) {
+        int height = lower.y - upper.y, width = lower.x - upper.x;
+        denominator_ = 2 * height;
+        step_whole_ = floor_div(width, height);
+        step_rest_ = 2 * (width - step_whole_ * height);
+        int skipped = first_row - upper.y;
+        if (skipped == 0) {  // the usual case, without a wide division
+            x_ = upper.x;
+            rest_ = height;
+            return;
+        }
+        int64_t start = 2 * int64_t{width} * skipped + height;
+        int64_t whole = floor_div(start, int64_t{denominator_});
+        x_ = static_cast<int>(upper.x + whole);
+        rest_ = static_cast<int>(start - whole * denominator_);
     }
 
-    int x() const { return static_cast<int>(x_); }
+    int x() const { return x_; }
 
+    // Without a branch: whether the remainder carries changes from row to row in no pattern a
+    // branch predictor could follow.
     void step() {
-        x_ += step_whole_;
         rest_ += step_rest_;
-        if (rest_ >= denominator_) {
-            ++x_;
-            rest_ -= denominator_;
-        }
+        int carry = rest_ >= denominator_;
+        x_ += step_whole_ + carry;
+        rest_ -= denominator_ & -carry;
     }
 
 private:
-    int64_t denominator_;
-    int64_t step_whole_ = 0, step_rest_ = 0;
-    int64_t x_ = 0, rest_ = 0;
+    int denominator_, step_whole_, step_rest_;
+    int x_, rest_;
 };
 
+// A run of bytes of one value. The spans of a star are mostly a few dozen bytes, where a call to
+// memset costs more than the writing, so short runs are written as a few overlapping words.
+inline void fill_bytes(uint8_t* p, uint8_t value, int n) {
+    if (n > 32) {
+        std::memset(p, value, static_cast<size_t>(n));
+        return;
+    }
+    uint64_t word = 0x0101010101010101u * value;
+    auto put = [&](int at, int bytes) { std::memcpy(p + at, &word, static_cast<size_t>(bytes)); };
+    if (n >= 16) {
+        put(0, 8), put(8, 8), put(n - 16, 8), put(n - 8, 8);
+    } else if (n >= 8) {
+        put(0, 8), put(n - 8, 8);
+    } else if (n >= 4) {
+        put(0, 4), put(n - 4, 4);
+    } else {
+        p[0] = value, p[n - 1] = value, p[n / 2] = value;
+    }
+}
+
+// Holds what it needs by value: the byte writes could otherwise alias the screen's fields, which
+// would then be read again for every row.
 class SpanWriter {
 public:
-    explicit SpanWriter(host::Screen& screen) : screen_(screen), clip_(screen.clip) {}
+    explicit SpanWriter(host::Screen& screen)
+        : page_(screen.draw_row(0)), color_(screen.draw_color), left_(screen.clip.x1), right_(screen.clip.x2) {}
 
     // Both ends included, in either order; only what lies inside the clip is written.
     void fill(int y, int a, int b) const {
-        int left = std::max(std::min(a, b), int{clip_.x1});
-        int right = std::min(std::max(a, b), int{clip_.x2});
-        if (left <= right) std::memset(screen_.draw_row(y) + left, screen_.draw_color, right - left + 1);
+        int left = std::max(std::min(a, b), left_);
+        int right = std::min(std::max(a, b), right_);
+        if (left <= right) fill_bytes(page_ + y * host::screen_width + left, color_, right - left + 1);
     }
 
 private:
-    host::Screen& screen_;
-    host::Clip clip_;
+    uint8_t* page_;
+    uint8_t color_;
+    int left_, right_;
 };
 
 }  // namespace
