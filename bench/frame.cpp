@@ -138,14 +138,16 @@ void memset_spans(benchmark::State& state, bool star_sized) {
     count_pixels(state, w.pixels);
 }
 
-// Prints each triangle fill rate as a share of the memset rate of the same workload.
+// Prints each triangle fill rate as a share of the memset rate of the same workload in this run.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
+            // With repetitions the median stands for the benchmark.
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
             auto counter = run.counters.find("pixels_per_second");
-            if (counter != run.counters.end()) rates_[run.benchmark_name()] = counter->second.value;
+            if (counter != run.counters.end()) rates_[run.run_name.str()] = counter->second.value;
         }
     }
 

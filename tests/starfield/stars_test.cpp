@@ -234,3 +234,23 @@ TEST(StarsStep, AngleAndSpinWrapAroundTheCircle) {
         EXPECT_EQ(records[0].turn, c.turn);  // below size 4 the turn does not grow
     }
 }
+
+// The largest counts the options admit are served whole: every record is seeded and moves.
+TEST(StarField, ServesTheLargestCounts) {
+    fresh();
+    spiral_mode = 3;
+    std::vector<Star> star_records(32767);
+    std::vector<Point> point_records(32767);
+    use_stars(star_records);
+    use_points(point_records);
+    stars_seed();
+    points_seed();
+    EXPECT_EQ(star_records.back().color, 32766 % 15 + 1);
+    EXPECT_EQ(point_records.back().color, 32766 % 15 + 1);
+    Star last_star = star_records.back();
+    Point last_point = point_records.back();
+    points_step();
+    stars_step();
+    EXPECT_EQ(star_records.back().spin, (last_star.spin + last_star.spin_speed + 360) % 360);
+    EXPECT_FALSE(point_records.back().x == last_point.x && point_records.back().y == last_point.y);
+}
