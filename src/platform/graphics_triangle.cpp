@@ -67,10 +67,8 @@ inline void fill_bytes(uint8_t* p, uint8_t value, int n) {
     }
     uint64_t word = 0x0101010101010101u * value;
     auto put = [&](int at, int bytes) { std::memcpy(p + at, &word, static_cast<size_t>(bytes)); };
-    if (n >= 16) {
-        put(0, 8), put(8, 8), put(n - 16, 8), put(n - 8, 8);
-    } else if (n >= 8) {
-        put(0, 8), put(n - 8, 8);
+    if (n >= 8) {  // four words that overlap as much as they must to cover 8..32 bytes
+        put(0, 8), put(std::min(8, n - 8), 8), put(std::max(n - 16, 0), 8), put(n - 8, 8);
     } else if (n >= 4) {
         put(0, 4), put(n - 4, 4);
     } else {
