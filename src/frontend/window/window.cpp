@@ -1,0 +1,213 @@
+#include "frontend/window/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+
+#include "frontend/dos_key.h"
+#include "frontend/picture_fit.h"
+#include "frontend/shown_palette.h"
+#include "frontend/window/window_keys.h"
+#include "platform/host/input.h"
+#include "platform/host/screen.h"
+
+namespace frontend {
+namespace {
+
+// Without a graphics device OpenGL is drawn by the processor, and costs many times what SDL's own
+// software drawing into the window's shared memory does.
+bool graphics_device_present() {
+    std::error_code ignored;
+    return std::filesystem::exists("/dev/dri", ignored) || std::filesystem::exists("/dev/nvidiactl", ignored);
+}
+
+// The display under the pointer, where a fullscreen window goes.
+int pointer_display() {
+    int x = 0, y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    SDL_Point pointer{x, y};
+    for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_PointInRect(&pointer, &bounds)) return d;
+    }
+    return 0;
+}
+
+// A plain window: the largest whole multiple of 640x400 that leaves a margin on the display.
+SDL_Point window_size(int display) {
+    SDL_Rect usable{0, 0, host::screen_width, host::screen_height};
+    SDL_GetDisplayUsableBounds(display, &usable);
+    int scale = std::max(1, std::min(usable.w * 9 / 10 / host::screen_width, usable.h * 9 / 10 / host::screen_height));
+    return {host::screen_width * scale, host::screen_height * scale};
+}
+
+class WindowPresenter : public host::Presenter {
+public:
+    ~WindowPresenter() override {
+        if (texture_) SDL_DestroyTexture(texture_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();
+    }
+
+    // The window, or the reason there is none.
+    bool open(WindowKind kind, std::string& problem) {
+        const char* daemon_window = std::getenv("XSCREENSAVER_WINDOW");
+        screensaver_hack_ = daemon_window && *daemon_window;
+        // The screensaver daemon ends a hack with SIGTERM and expects it gone at once; elsewhere too
+        // a window leaves nothing behind to tidy up, so SDL keeps out of the signals.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+        if (screensaver_hack_) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+            SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");  // the daemon's own timers must run on
+        }
+        if (screensaver_hack_ || !graphics_device_present()) {
+            SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        }
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return failed(problem);
+
+        if (screensaver_hack_) {
+            auto id = static_cast<uintptr_t>(std::strtoull(daemon_window, nullptr, 0));
+            window_ = SDL_CreateWindowFrom(reinterpret_cast<void*>(id));
+        } else {
+            int display = pointer_display();
+            int where = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+            if (kind == WindowKind::fullscreen) {
+                window_ = SDL_CreateWindow("nimbrel", where, where, host::screen_width, host::screen_height,
+                                           SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
+            } else {
+                SDL_Point size = window_size(display);
+                window_ = SDL_CreateWindow("nimbrel", where, where, size.x, size.y, SDL_WINDOW_RESIZABLE);
+            }
+        }
+        if (!window_) return failed(problem);
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) return failed(problem);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                     host::screen_width, host::screen_height);
+        if (!texture_) return failed(problem);
+
+        if (!screensaver_hack_) SDL_ShowCursor(SDL_DISABLE);
+        // Where the pointer rests now: events that do not move it away from here are not movements.
+        SDL_GetGlobalMouseState(&pointer_x_, &pointer_y_);
+        draw();
+        return true;
+    }
+
+    void present(const host::Screen& screen) override {
+        visible_ = graphics_visible(screen);
+        if (visible_) fill_texture(screen);
+        draw();
+    }
+
+    void pump_input() override {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_WINDOWEVENT) {
+                if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) draw();
+                continue;
+            }
+            // The daemon watches the user itself and ends the hack when it sees them.
+            if (!screensaver_hack_) take_input(event);
+        }
+    }
+
+private:
+    bool failed(std::string& problem) {
+        problem = SDL_GetError();
+        return false;
+    }
+
+    void fill_texture(const host::Screen& screen) {
+        std::array<Uint32, 16> argb;
+        std::array<Rgb, 16> palette = shown_palette(screen);
+        for (size_t c = 0; c < argb.size(); ++c) {
+            argb[c] = 0xFF000000u | (Uint32{palette[c].red} << 16) | (Uint32{palette[c].green} << 8) | palette[c].blue;
+        }
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+        const uint8_t* from = screen.view_pixels();
+        for (int y = 0; y < host::screen_height; ++y) {
+            auto* to = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(pixels) + y * pitch);
+            for (int x = 0; x < host::screen_width; ++x) to[x] = argb[*from++ & 15u];
+        }
+        SDL_UnlockTexture(texture_);
+    }
+
+    void draw() {
+        int width = 0, height = 0;
+        SDL_GetRendererOutputSize(renderer_, &width, &height);
+        placement_ = fit_picture(width, height);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        if (visible_) {
+            SDL_Rect target{placement_.x, placement_.y, placement_.width, placement_.height};
+            SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+        }
+        SDL_RenderPresent(renderer_);
+    }
+
+    void take_input(const SDL_Event& event) {
+        switch (event.type) {
+            case SDL_QUIT:
+                // Closing the window ends the run as a key does.
+                dos_key_push(dos_character(dos_escape));
+                break;
+            case SDL_KEYDOWN:
+                dos_key_push(dos_key_for_sdl(event.key.keysym.sym, event.key.keysym.mod));
+                break;
+            case SDL_TEXTINPUT:
+                for (DosKey key : dos_keys_for_text(event.text.text)) dos_key_push(key);
+                break;
+            case SDL_MOUSEMOTION: pointer_moved(event.motion.x, event.motion.y); break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                bool down = event.type == SDL_MOUSEBUTTONDOWN;
+                if (event.button.button == SDL_BUTTON_LEFT) host::mouse_host_button(host::MouseButton::left, down);
+                if (event.button.button == SDL_BUTTON_RIGHT) host::mouse_host_button(host::MouseButton::right, down);
+                break;
+            }
+            default: break;
+        }
+    }
+
+    void pointer_moved(int x, int y) {
+        // SDL reports the pointer's place when the window appears under it or takes the focus;
+        // only a pointer that has left its place has moved.
+        int global_x = 0, global_y = 0;
+        SDL_GetGlobalMouseState(&global_x, &global_y);
+        if (global_x == pointer_x_ && global_y == pointer_y_) return;
+        pointer_x_ = global_x;
+        pointer_y_ = global_y;
+        ScreenPoint at = screen_point(placement_, x + 0.5, y + 0.5);
+        host::mouse_host_moved(at.x, at.y);
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    Placement placement_;
+    bool visible_ = false;
+    bool screensaver_hack_ = false;
+    int pointer_x_ = 0, pointer_y_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<host::Presenter> make_window_presenter(WindowKind kind, std::string& problem) {
+    auto presenter = std::make_unique<WindowPresenter>();
+    if (!presenter->open(kind, problem)) return nullptr;
+    return presenter;
+}
+
+}  // namespace frontend
