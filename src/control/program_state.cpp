@@ -3,6 +3,8 @@
 #include "control/messages.h"
 #include "control/options.h"
 #include "control/settings.h"
+#include "frame/stop_check.h"
+#include "screen/display.h"
 #include "starfield/point.h"
 #include "starfield/star.h"
 
@@ -12,4 +14,6 @@ void program_reset() {
     option_cursor = 1;
     stars = nullptr;
     points = nullptr;
+    stop_check_reset();
+    display_reset();
 }

@@ -68,6 +68,7 @@ public:
         if (capturing_) capture(screen);
         shown_->present(screen);
     }
+    void screen_changed(const host::Screen& screen) override { shown_->screen_changed(screen); }
     void pump_input() override { shown_->pump_input(); }
     bool owns_text_screen() const override { return shown_->owns_text_screen(); }
     void text_save() override { shown_->text_save(); }

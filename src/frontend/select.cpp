@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frontend/frontend.h"
+#include "frontend/none.h"
 #include "frontend/png_capture.h"
 #include "frontend/terminal.h"
 #ifdef NIMBREL_HAVE_SDL2
@@ -20,8 +21,6 @@ bool set(const char* name) {
 }
 
 bool graphical_session() { return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("XSCREENSAVER_WINDOW"); }
-
-std::unique_ptr<host::Presenter> make_none() { return nullptr; }
 
 std::unique_ptr<host::Presenter> make_window(bool fullscreen, std::string& problem) {
 #ifdef NIMBREL_HAVE_SDL2
@@ -44,7 +43,7 @@ constexpr bool window_built_in() {
 // Where no window can be had, the star field goes where `auto` would have put it next.
 std::unique_ptr<host::Presenter> without_window() {
     if (::isatty(STDOUT_FILENO)) return make_terminal_presenter();
-    return make_none();
+    return make_none_presenter();
 }
 
 std::unique_ptr<host::Presenter> shown(const host::Config& config) {
@@ -58,7 +57,7 @@ std::unique_ptr<host::Presenter> shown(const host::Config& config) {
     }
     switch (kind) {
         case host::DisplayKind::terminal: return make_terminal_presenter();
-        case host::DisplayKind::none: return make_none();
+        case host::DisplayKind::none: return make_none_presenter();
         default: break;
     }
     std::string problem;

@@ -81,7 +81,16 @@ public:
         if (taken_) write_all(STDOUT_FILENO, visible ? "\x1b[?25h" : "\x1b[?25l");
     }
 
-    void present(const host::Screen& screen) override {
+    void present(const host::Screen& screen) override { show(screen); }
+    void screen_changed(const host::Screen& screen) override { show(screen); }
+
+    void pump_input() override {
+        bool more = read_waiting(0);
+        for (const TerminalEvent& event : decode(more)) handle(event);
+    }
+
+private:
+    void show(const host::Screen& screen) {
         if (!taken_) return;
         int columns = 80, rows = 24;
         winsize size{};
@@ -95,12 +104,6 @@ public:
         shown_ = std::move(next);
     }
 
-    void pump_input() override {
-        bool more = read_waiting(0);
-        for (const TerminalEvent& event : decode(more)) handle(event);
-    }
-
-private:
     void take_over() {
         if (taken_) return;
         taken_ = true;

@@ -97,17 +97,13 @@ public:
         if (!texture_) return failed(problem);
 
         if (!screensaver_hack_) SDL_ShowCursor(SDL_DISABLE);
-        // Where the pointer rests now: events that do not move it away from here are not movements.
-        SDL_GetGlobalMouseState(&pointer_x_, &pointer_y_);
         draw();
+        if (!screensaver_hack_) pointer_rests();
         return true;
     }
 
-    void present(const host::Screen& screen) override {
-        visible_ = graphics_visible(screen);
-        if (visible_) fill_texture(screen);
-        draw();
-    }
+    void present(const host::Screen& screen) override { show(screen); }
+    void screen_changed(const host::Screen& screen) override { show(screen); }
 
     void pump_input() override {
         SDL_Event event;
@@ -122,6 +118,12 @@ public:
     }
 
 private:
+    void show(const host::Screen& screen) {
+        visible_ = graphics_visible(screen);
+        if (visible_) fill_texture(screen);
+        draw();
+    }
+
     bool failed(std::string& problem) {
         problem = SDL_GetError();
         return false;
@@ -179,6 +181,16 @@ private:
             }
             default: break;
         }
+    }
+
+    // The machine learns where the pointer rests as the window opens; only leaving that place
+    // later is a movement.
+    void pointer_rests() {
+        SDL_GetGlobalMouseState(&pointer_x_, &pointer_y_);
+        int window_x = 0, window_y = 0;
+        SDL_GetWindowPosition(window_, &window_x, &window_y);
+        ScreenPoint at = screen_point(placement_, pointer_x_ - window_x + 0.5, pointer_y_ - window_y + 0.5);
+        host::mouse_host_moved(at.x, at.y);
     }
 
     void pointer_moved(int x, int y) {

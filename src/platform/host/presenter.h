@@ -9,8 +9,10 @@ class Presenter {
 public:
     virtual ~Presenter() = default;
 
-    // The displayed page, the palette or the display state changed.
+    // A page was shown: the frame to put on screen (and to capture).
     virtual void present(const Screen&) {}
+    // The palette, the graphics mode or the display state changed between frames.
+    virtual void screen_changed(const Screen&) {}
     // Move waiting host input into the simulated keyboard and mouse. Never blocks.
     virtual void pump_input() {}
 

@@ -1,0 +1,46 @@
+#include "frontend/none.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/host/input.h"
+
+namespace frontend {
+namespace {
+
+class NonePresenter : public host::Presenter {
+public:
+    // A terminal's keys belong to whoever reads the terminal; a pipe or a file is ours to read.
+    NonePresenter() : reading_(::isatty(STDIN_FILENO) == 0) {}
+
+    void pump_input() override {
+        if (!reading_) return;
+        // Poll rather than switch the descriptor to non-blocking: it may be shared with the shell.
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        int ready = ::poll(&input, 1, 0);
+        if (ready == 0 || (ready < 0 && errno == EINTR)) return;
+        if (ready < 0 || (input.revents & (POLLNVAL | POLLERR)) != 0) {
+            reading_ = false;
+            return;
+        }
+        unsigned char bytes[64];
+        ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
+        if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
+        if (count <= 0) {
+            reading_ = false;  // end of input: from now on no key will come from there
+            return;
+        }
+        for (ssize_t i = 0; i < count; ++i) host::keyboard_push(bytes[i]);
+    }
+
+private:
+    bool reading_;
+};
+
+}  // namespace
+
+std::unique_ptr<host::Presenter> make_none_presenter() { return std::make_unique<NonePresenter>(); }
+
+}  // namespace frontend

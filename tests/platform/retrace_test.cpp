@@ -1,0 +1,149 @@
+#include "platform/retrace.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/clock.h"
+#include "platform/graphics.h"
+#include "platform/host/clock.h"
+#include "platform/host/machine_state.h"
+#include "platform/host/retrace_source.h"
+#include "platform/machine.h"
+#include "support/fresh.h"
+#include "support/recording_presenter.h"
+
+namespace {
+
+using host::MachineKind;
+
+void fresh(MachineKind kind, bool virtual_time = true) {
+    host::Config config = testing_support::config_for(kind);
+    if (!virtual_time) config.virtual_clock.reset();
+    testing_support::fresh_machine(config);
+    machine_identify();
+}
+
+struct Thinning {
+    const char* name;
+    MachineKind kind;
+    bool count_all;
+    int uncounted;  // of 65536 retraces
+};
+
+class RetraceThinning : public testing::TestWithParam<Thinning> {};
+
+TEST_P(RetraceThinning, LeavesOutTheRetracesWhoseStepCarries) {
+    const Thinning& t = GetParam();
+    fresh(t.kind);
+    retrace_start();
+    if (t.count_all) retrace_thin_step = 0;
+    int uncounted = 0;
+    for (int i = 0; i < 65536; ++i) {
+        uint16_t before = retrace_count;
+        host::retrace_source_wait();
+        if (retrace_count == before) ++uncounted;
+    }
+    EXPECT_EQ(uncounted, t.uncounted);
+    retrace_stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RetraceThinning,
+    testing::Values(Thinning{"pc98_31k", MachineKind::pc98_31k, false, 13311},
+                    Thinning{"pc98_31k_count_all", MachineKind::pc98_31k, true, 0},
+                    Thinning{"pc98", MachineKind::pc98, false, 0},
+                    Thinning{"pc_at", MachineKind::pc_at, false, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Retrace, CounterWrapsAndStartClearsIt) {
+    fresh(MachineKind::pc_at);
+    retrace_start();
+    retrace_count = 65535;
+    retrace_wait();
+    EXPECT_EQ(retrace_count, 0);
+    retrace_count = 9;
+    retrace_start();  // already counting: only clears
+    EXPECT_EQ(retrace_count, 0);
+    retrace_wait();
+    EXPECT_EQ(retrace_count, 1);
+    retrace_stop();
+}
+
+TEST(Retrace, VirtualWaitsMoveTheClockOnePeriodEach) {
+    fresh(MachineKind::pc98);
+    const int64_t period = host::refresh_period_nanoseconds(MachineKind::pc98);
+    retrace_count = 7;
+    retrace_wait();  // not counting: waits for a retrace and counts nothing
+    EXPECT_EQ(host::virtual_clock_nanoseconds(), period);
+    EXPECT_EQ(retrace_count, 7);
+
+    retrace_start();
+    retrace_wait();
+    EXPECT_EQ(host::virtual_clock_nanoseconds(), 2 * period);
+    EXPECT_EQ(retrace_count, 1);
+    retrace_stop();
+    retrace_wait();
+    EXPECT_EQ(retrace_count, 1);
+}
+
+TEST(Retrace, CalendarClockAdvancesWithTheRetraces) {
+    fresh(MachineKind::pc_at);
+    const int32_t start = clock_seconds();
+    // 70.086 Hz: the 71st retrace is the first past one second.
+    for (int i = 0; i < 70; ++i) retrace_wait();
+    EXPECT_EQ(clock_seconds(), start);
+    retrace_wait();
+    EXPECT_EQ(clock_seconds(), start + 1);
+}
+
+struct PageSwitch {
+    const char* name;
+    MachineKind kind;
+    int periods;  // retraces the switch waits for
+};
+
+class ViewPage : public testing::TestWithParam<PageSwitch> {};
+
+TEST_P(ViewPage, ShowsThePageAndOnThePcAtWaitsForTheNextRetrace) {
+    const PageSwitch& s = GetParam();
+    fresh(s.kind);
+    testing_support::RecordingPresenter presenter;
+    retrace_start();
+    gfx_view_page(1);
+    EXPECT_EQ(host::machine().screen.view_page, 1);
+    EXPECT_EQ(presenter.shown, std::vector<int>{1});
+    EXPECT_EQ(host::virtual_clock_nanoseconds(), s.periods * host::refresh_period_nanoseconds(s.kind));
+    EXPECT_EQ(retrace_count, s.periods);  // the counting sees that retrace too
+    retrace_stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ViewPage,
+                         testing::Values(PageSwitch{"pc_at", MachineKind::pc_at, 1},
+                                         PageSwitch{"pc98", MachineKind::pc98, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Real time: a thread counts; waits block until it does.
+TEST(RealTimeRetrace, WaitsReturnOnEachCountAndStopEndsTheCounting) {
+    fresh(MachineKind::pc_at, false);
+    retrace_wait();  // without counting: the next retrace of the display, nothing counted
+    EXPECT_EQ(retrace_count, 0);
+
+    retrace_start();
+    for (int i = 0; i < 3; ++i) {
+        uint16_t before = retrace_count;
+        retrace_wait();
+        EXPECT_NE(retrace_count, before);
+    }
+    uint16_t before = retrace_count;
+    gfx_view_page(0);
+    EXPECT_NE(retrace_count, before);
+
+    retrace_stop();
+    uint16_t stopped = retrace_count;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // several refresh periods
+    EXPECT_EQ(retrace_count, stopped);
+}
+
+}  // namespace
