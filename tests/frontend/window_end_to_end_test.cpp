@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "process.h"
+#include "support/binary.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing_support::Child;
+using testing_support::eventually;
+using testing_support::run_command;
+
+// An X server of its own: Xvfb picks a free display number and tells it.
+class PrivateDisplay {
+public:
+    PrivateDisplay() : server_({"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"}) {
+        eventually([&] { return server_.output().find('\n') != std::string::npos || !server_.running(); }, 15s);
+        std::string out = server_.output();
+        int number = -1;
+        if (std::sscanf(out.c_str(), "%d", &number) == 1 && server_.running()) name_ = ":" + std::to_string(number);
+    }
+    bool ok() const { return !name_.empty(); }
+    const std::string& name() const { return name_; }
+    std::string variable() const { return "DISPLAY=" + name_; }
+
+    testing_support::CommandResult run(const std::vector<std::string>& argv) const {
+        return run_command(argv, {variable()}, 15s);
+    }
+
+private:
+    Child server_;
+    std::string name_;
+};
+
+struct Shot {
+    size_t lit = 0;
+    std::set<uint32_t> colours;
+};
+
+// A screenshot of the whole display: how many pixels are lit and in which colours.
+Shot screenshot(const PrivateDisplay& display) {
+    Shot shot;
+    std::string path = (fs::temp_directory_path() / ("nimbrel-shot-" + std::to_string(::getpid()) + ".ppm")).string();
+    if (display.run({"import", "-window", "root", "-depth", "8", path}).status != 0) return shot;
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, most = 0;
+    in >> magic >> width >> height >> most;
+    in.get();
+    if (magic != "P6" || most != 255) return shot;
+    std::vector<unsigned char> rgb(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
+        uint32_t c = (uint32_t{rgb[i]} << 16) | (uint32_t{rgb[i + 1]} << 8) | rgb[i + 2];
+        if (c == 0) continue;
+        ++shot.lit;
+        shot.colours.insert(c);
+    }
+    fs::remove(path);
+    return shot;
+}
+
+bool shows_stars(const PrivateDisplay& display) {
+    Shot shot = screenshot(display);
+    return shot.lit > 100 && shot.colours.size() >= 3;
+}
+
+std::vector<std::string> nimbrel_environment(const PrivateDisplay& display, const std::string& kind) {
+    return {display.variable(), "NIMBREL_DISPLAY=" + kind, "NIMBREL_CLOCK=", "NIMBREL_CAPTURE=", "NIMBREL_MACHINE=",
+            "WAYLAND_DISPLAY=", "XSCREENSAVER_WINDOW=", "LANG=C", "LC_ALL="};
+}
+
+bool tools_missing(std::string& which) {
+    for (const char* tool : {"Xvfb", "xdotool", "import", "xwininfo"}) {
+        if (!testing_support::tool_available(tool)) { which = tool; return true; }
+    }
+    return false;
+}
+
+#define SKIP_WITHOUT_X_TOOLS()                                                \
+    do {                                                                      \
+        std::string missing;                                                  \
+        if (tools_missing(missing)) GTEST_SKIP() << missing << " is not installed"; \
+    } while (0)
+
+#ifdef NIMBREL_HAVE_SDL2
+TEST(WindowEndToEnd, ShowsStarsAndOnlyARealPointerMovementEndsTheRun) {
+    SKIP_WITHOUT_X_TOOLS();
+    PrivateDisplay display;
+    ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+    // The pointer rests where the window will open.
+    ASSERT_EQ(display.run({"xdotool", "mousemove", "400", "300"}).status, 0);
+
+    Child nimbrel({NIMBREL_BINARY, "-w=2"}, nimbrel_environment(display, "fullscreen"));
+    EXPECT_TRUE(eventually([&] { return shows_stars(display); }, 20s)) << nimbrel.output();
+    // Time for the window to settle and for SDL's own pointer events to come and go.
+    EXPECT_FALSE(nimbrel.wait(1500ms).has_value()) << nimbrel.output();
+
+    ASSERT_EQ(display.run({"xdotool", "mousemove", "700", "500"}).status, 0);
+    std::optional<int> status = nimbrel.wait(10s);
+    ASSERT_TRUE(status.has_value()) << "still running after the pointer moved";
+    EXPECT_EQ(*status, 0);
+    EXPECT_NE(nimbrel.output().find("NIMB"), std::string::npos) << nimbrel.output();  // the banner
+}
+
+TEST(WindowEndToEnd, AScreensaverHackDrawsIntoTheDaemonsWindowAndEndsOnSigterm) {
+    SKIP_WITHOUT_X_TOOLS();
+    PrivateDisplay display;
+    ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+    // The root window stands in for the window the daemon would make.
+    std::string info = display.run({"xwininfo", "-root", "-int"}).output;
+    size_t at = info.find("Window id: ");
+    ASSERT_NE(at, std::string::npos) << info;
+    std::string id = std::to_string(std::stoul(info.substr(at + 11)));
+
+    std::vector<std::string> environment = nimbrel_environment(display, "auto");
+    environment.push_back("XSCREENSAVER_WINDOW=" + id);
+    Child nimbrel({NIMBREL_BINARY}, environment);
+    EXPECT_TRUE(eventually([&] { return shows_stars(display); }, 20s)) << nimbrel.output();
+    // The daemon, not the hack, watches the pointer.
+    ASSERT_EQ(display.run({"xdotool", "mousemove", "10", "10"}).status, 0);
+    EXPECT_FALSE(nimbrel.wait(1s).has_value()) << nimbrel.output();
+
+    nimbrel.signal(SIGTERM);
+    std::optional<int> status = nimbrel.wait(3s);
+    ASSERT_TRUE(status.has_value()) << "still running after SIGTERM";
+    EXPECT_EQ(*status, 128 + SIGTERM);
+}
+#endif
+
+TEST(WindowEndToEnd, WithoutAWindowTheRunGoesOnAndSaysWhy) {
+    testing_support::BinaryRun run = testing_support::run_binary(
+        {"-t=0"}, {"NIMBREL_DISPLAY=fullscreen", "NIMBREL_CLOCK=1000", "DISPLAY=:nowhere", "WAYLAND_DISPLAY="});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("nimbrel: no window can be opened ("), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("); showing nothing\n"), std::string::npos) << run.err;
+}
+
+}  // namespace
