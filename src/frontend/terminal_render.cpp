@@ -2,13 +2,13 @@
 
 #include <optional>
 #include <string_view>
+#include <span>
 
 namespace frontend {
 namespace {
 
 constexpr std::string_view upper_half = "\u2580";
 constexpr std::string_view lower_half = "\u2584";
-constexpr std::string_view full_block = "\u2588";
 constexpr std::string_view space = " ";
 
 class Writer {
@@ -17,15 +17,12 @@ public:
 
     void cell(int row, int column, const Cell& cell) {
         move_to(row, column);
+        // A cell of one colour is a space on that background: no glyph to leave seams. A cell of
+        // two is a half block, upper or lower, whichever needs fewer colour changes.
         struct Choice { std::string_view glyph; std::optional<TermColor> fg, bg; };
-        Choice choices[2];
-        if (cell.top == cell.bottom) {
-            choices[0] = {space, std::nullopt, cell.top};
-            choices[1] = {full_block, cell.top, std::nullopt};
-        } else {
-            choices[0] = {upper_half, cell.top, cell.bottom};
-            choices[1] = {lower_half, cell.bottom, cell.top};
-        }
+        const Choice one[] = {{space, std::nullopt, cell.top}};
+        const Choice two[] = {{upper_half, cell.top, cell.bottom}, {lower_half, cell.bottom, cell.top}};
+        std::span<const Choice> choices = cell.top == cell.bottom ? std::span<const Choice>(one) : std::span<const Choice>(two);
         std::string best;
         const Choice* taken = nullptr;
         for (const Choice& c : choices) {

@@ -14,7 +14,7 @@ using frontend::RenderStyle;
 using frontend::TermColor;
 
 // Just enough of a terminal to replay what the renderer writes: cursor positioning (CUP, CUF),
-// colours (SGR 38/48 in both forms, and reset), the four block glyphs. Anything else fails.
+// colours (SGR 38/48 in both forms, and reset), space and the two half blocks. Anything else fails.
 class MiniTerminal {
 public:
     MiniTerminal(int columns, int rows) : columns_(columns), rows_(rows), cells_(static_cast<size_t>(columns * rows)) {}
@@ -35,9 +35,6 @@ public:
                 i += 3;
             } else if (bytes.compare(i, 3, "\u2584") == 0) {
                 put(bg_, fg_);
-                i += 3;
-            } else if (bytes.compare(i, 3, "\u2588") == 0) {
-                put(fg_, fg_);
                 i += 3;
             } else {
                 FAIL() << "unexpected byte " << int(static_cast<unsigned char>(bytes[i])) << " at " << i;
@@ -127,13 +124,13 @@ TEST(TerminalRender, WritesOnlyTheChangedCellsWithShortMovesAndNoRepeatedColours
     CellPicture after = before;
     after.cells[2] = {0xFF0000, 0};        // row 0, column 2
     after.cells[3] = {0xFF0000, 0};        // the next cell: no move, no colour
-    after.cells[6] = {0xFF0000, 0xFF0000}; // three columns on: a short forward move
+    after.cells[6] = {0xFF0000, 0xFF0000}; // three columns on: a short forward move, a space
     after.cells[15] = {0, 0x0000FF};       // row 1, column 5
     std::string bytes = frontend::render_frame(before, after, {ColorDepth::truecolor, false});
     EXPECT_EQ(bytes,
               "\x1b[1;3H\x1b[38;2;255;0;0;48;2;0;0;0m\u2580\u2580"
-              "\x1b[2C\u2588"
-              "\x1b[2;6H\x1b[38;2;0;0;255m\u2584"
+              "\x1b[2C\x1b[48;2;255;0;0m "
+              "\x1b[2;6H\x1b[38;2;0;0;0;48;2;0;0;255m\u2580"
               "\x1b[m");
 }
 

@@ -11,7 +11,6 @@
 #include <string>
 
 #include "process.h"
-#include "support/binary.h"
 
 namespace {
 
@@ -140,11 +139,11 @@ TEST(WindowEndToEnd, AScreensaverHackDrawsIntoTheDaemonsWindowAndEndsOnSigterm) 
 #endif
 
 TEST(WindowEndToEnd, WithoutAWindowTheRunGoesOnAndSaysWhy) {
-    testing_support::BinaryRun run = testing_support::run_binary(
-        {"-t=0"}, {"NIMBREL_DISPLAY=fullscreen", "NIMBREL_CLOCK=1000", "DISPLAY=:nowhere", "WAYLAND_DISPLAY="});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("nimbrel: no window can be opened ("), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("); showing nothing\n"), std::string::npos) << run.err;
+    Child nimbrel({NIMBREL_BINARY, "-t=0"}, {"NIMBREL_DISPLAY=fullscreen", "NIMBREL_CLOCK=1000", "NIMBREL_CAPTURE=",
+                                            "DISPLAY=:nowhere", "WAYLAND_DISPLAY=", "XSCREENSAVER_WINDOW=", "SDL_VIDEODRIVER="});
+    EXPECT_EQ(nimbrel.wait(20s), std::optional<int>(1));
+    EXPECT_NE(nimbrel.output().find("nimbrel: no window can be opened ("), std::string::npos) << nimbrel.output();
+    EXPECT_NE(nimbrel.output().find("); showing nothing\n"), std::string::npos) << nimbrel.output();
 }
 
 }  // namespace

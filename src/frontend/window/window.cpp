@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "frontend/dos_key.h"
@@ -23,6 +24,14 @@ namespace {
 bool graphics_device_present() {
     std::error_code ignored;
     return std::filesystem::exists("/dev/dri", ignored) || std::filesystem::exists("/dev/nvidiactl", ignored);
+}
+
+// SDL falls back to drivers that draw into memory only; they count as a window only when asked for.
+bool shows_anything(const char* driver) {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked && *asked) return true;
+    return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0 &&
+           std::strcmp(driver, "evdev") != 0;
 }
 
 // The display under the pointer, where a fullscreen window goes.
@@ -73,17 +82,25 @@ public:
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         }
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return failed(problem);
+        if (!shows_anything(SDL_GetCurrentVideoDriver())) {
+            problem = "no display to open it on";
+            return false;
+        }
 
         if (screensaver_hack_) {
             auto id = static_cast<uintptr_t>(std::strtoull(daemon_window, nullptr, 0));
             window_ = SDL_CreateWindowFrom(reinterpret_cast<void*>(id));
         } else {
             int display = pointer_display();
-            int where = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
             if (kind == WindowKind::fullscreen) {
-                window_ = SDL_CreateWindow("nimbrel", where, where, host::screen_width, host::screen_height,
+                // The display's own size as well, for a desktop without a window manager to
+                // carry out the fullscreen request.
+                SDL_Rect bounds{0, 0, host::screen_width, host::screen_height};
+                SDL_GetDisplayBounds(display, &bounds);
+                window_ = SDL_CreateWindow("nimbrel", bounds.x, bounds.y, bounds.w, bounds.h,
                                            SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
             } else {
+                int where = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
                 SDL_Point size = window_size(display);
                 window_ = SDL_CreateWindow("nimbrel", where, where, size.x, size.y, SDL_WINDOW_RESIZABLE);
             }
@@ -186,22 +203,25 @@ private:
     // The machine learns where the pointer rests as the window opens; only leaving that place
     // later is a movement.
     void pointer_rests() {
-        SDL_GetGlobalMouseState(&pointer_x_, &pointer_y_);
-        int window_x = 0, window_y = 0;
+        int global_x = 0, global_y = 0, window_x = 0, window_y = 0;
+        SDL_GetGlobalMouseState(&global_x, &global_y);
         SDL_GetWindowPosition(window_, &window_x, &window_y);
-        ScreenPoint at = screen_point(placement_, pointer_x_ - window_x + 0.5, pointer_y_ - window_y + 0.5);
-        host::mouse_host_moved(at.x, at.y);
+        pointer_x_ = global_x - window_x;
+        pointer_y_ = global_y - window_y;
+        report_pointer();
     }
 
     void pointer_moved(int x, int y) {
-        // SDL reports the pointer's place when the window appears under it or takes the focus;
-        // only a pointer that has left its place has moved.
-        int global_x = 0, global_y = 0;
-        SDL_GetGlobalMouseState(&global_x, &global_y);
-        if (global_x == pointer_x_ && global_y == pointer_y_) return;
-        pointer_x_ = global_x;
-        pointer_y_ = global_y;
-        ScreenPoint at = screen_point(placement_, x + 0.5, y + 0.5);
+        // SDL reports the pointer's place again when the window appears under it or takes the
+        // focus; only a pointer that has left its place has moved.
+        if (x == pointer_x_ && y == pointer_y_) return;
+        pointer_x_ = x;
+        pointer_y_ = y;
+        report_pointer();
+    }
+
+    void report_pointer() {
+        ScreenPoint at = screen_point(placement_, pointer_x_ + 0.5, pointer_y_ + 0.5);
         host::mouse_host_moved(at.x, at.y);
     }
 
@@ -211,7 +231,7 @@ private:
     Placement placement_;
     bool visible_ = false;
     bool screensaver_hack_ = false;
-    int pointer_x_ = 0, pointer_y_ = 0;
+    int pointer_x_ = 0, pointer_y_ = 0;  // in the window
 };
 
 }  // namespace
