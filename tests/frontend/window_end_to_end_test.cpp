@@ -20,17 +20,25 @@ using testing_support::Child;
 using testing_support::eventually;
 using testing_support::run_command;
 
-// An X server of its own: Xvfb picks a free display number and tells it.
+// An X server of its own: Xvfb picks a free display number and tells it. Servers started at the
+// same moment may reach for the same number; the one that loses ends, and is started again.
 class PrivateDisplay {
 public:
-    PrivateDisplay() : server_({"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"}) {
-        eventually([&] { return server_.output().find('\n') != std::string::npos || !server_.running(); }, 15s);
-        std::string out = server_.output();
-        int number = -1;
-        if (std::sscanf(out.c_str(), "%d", &number) == 1 && server_.running()) name_ = ":" + std::to_string(number);
+    PrivateDisplay() {
+        for (int attempt = 1; attempt <= 5 && name_.empty(); ++attempt) {
+            server_ = std::make_unique<Child>(std::vector<std::string>{
+                "Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"});
+            eventually([&] { return server_->output().find('\n') != std::string::npos || !server_->running(); }, 15s);
+            int number = -1;
+            if (std::sscanf(server_->output().c_str(), "%d", &number) == 1 && server_->running()) {
+                name_ = ":" + std::to_string(number);
+            } else {
+                struct timespec pause{0, 150'000'000L * attempt};
+                nanosleep(&pause, nullptr);
+            }
+        }
     }
     bool ok() const { return !name_.empty(); }
-    const std::string& name() const { return name_; }
     std::string variable() const { return "DISPLAY=" + name_; }
 
     testing_support::CommandResult run(const std::vector<std::string>& argv) const {
@@ -38,7 +46,7 @@ public:
     }
 
 private:
-    Child server_;
+    std::unique_ptr<Child> server_;
     std::string name_;
 };
 
@@ -77,7 +85,8 @@ bool shows_stars(const PrivateDisplay& display) {
 
 std::vector<std::string> nimbrel_environment(const PrivateDisplay& display, const std::string& kind) {
     return {display.variable(), "NIMBREL_DISPLAY=" + kind, "NIMBREL_CLOCK=", "NIMBREL_CAPTURE=", "NIMBREL_MACHINE=",
-            "WAYLAND_DISPLAY=", "XSCREENSAVER_WINDOW=", "LANG=C", "LC_ALL="};
+            "WAYLAND_DISPLAY=", "XSCREENSAVER_WINDOW=", "LANG=C", "LC_ALL=",
+            "LSAN_OPTIONS=suppressions=" NIMBREL_SOURCE_DIR "/tests/frontend/third_party_leaks.supp"};
 }
 
 bool tools_missing(std::string& which) {
@@ -109,7 +118,7 @@ TEST(WindowEndToEnd, ShowsStarsAndOnlyARealPointerMovementEndsTheRun) {
     ASSERT_EQ(display.run({"xdotool", "mousemove", "700", "500"}).status, 0);
     std::optional<int> status = nimbrel.wait(10s);
     ASSERT_TRUE(status.has_value()) << "still running after the pointer moved";
-    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(*status, 0) << nimbrel.output();
     EXPECT_NE(nimbrel.output().find("NIMB"), std::string::npos) << nimbrel.output();  // the banner
 }
 
