@@ -1,7 +1,92 @@
-// Placeholder; the star field issue fills it in.
 #include "starfield/point.h"
+
+#include "control/settings.h"
+#include "platform/graphics.h"
+#include "platform/random.h"
+#include "starfield/star_color.h"
 
 Point* points = nullptr;
 
-void points_seed() {}
-void points_step() {}
+namespace {
+
+constexpr int right_edge = 639;
+constexpr int bottom_edge = 399;
+constexpr int centre_x = 319;
+constexpr int centre_y = 199;
+
+int draw_below(uint32_t n) { return static_cast<int>(random_below(n)); }
+
+// Never (0, 0): a star must move, or it would sit on the screen for the whole run.
+void velocity_draw(Point& point) {
+    point.dx = 0;
+    point.dy = 0;
+    while (point.dx == 0 && point.dy == 0) {
+        point.dx = static_cast<int8_t>(draw_below(21) - 10);
+        point.dy = static_cast<int8_t>(draw_below(21) - 10);
+    }
+}
+
+bool on_screen(const Point& point) {
+    return point.x >= 0 && point.x <= right_edge && point.y >= 0 && point.y <= bottom_edge;
+}
+
+// Now and then a star comes in from an edge instead, heading for the centre, drawn as a plus.
+void enter_from_edge(Point& point) {
+    if (draw_below(2) == 0) {
+        point.x = static_cast<int16_t>(draw_below(right_edge));
+        point.y = static_cast<int16_t>(draw_below(2) == 1 ? bottom_edge : 0);
+    } else {
+        point.x = static_cast<int16_t>(draw_below(2) == 1 ? right_edge : 0);
+        point.y = static_cast<int16_t>(draw_below(bottom_edge));
+    }
+    point.shape = 2;
+    point.dx = static_cast<int8_t>((centre_x - point.x) / 20);
+    point.dy = static_cast<int8_t>((centre_y - point.y) / 20);
+}
+
+void point_reborn(Point& point) {
+    if (draw_below(edge_odds) == 0) {
+        enter_from_edge(point);
+        return;
+    }
+    point.x = static_cast<int16_t>(299 + draw_below(41));
+    point.y = static_cast<int16_t>(179 + draw_below(41));
+    point.shape = 0;
+    velocity_draw(point);
+}
+
+void point_draw(const Point& point) {
+    star_color_begin(point.color);
+    gfx_plot(point.x, point.y);
+    if (point.shape != 0) {
+        gfx_plot(static_cast<int16_t>(point.x - 1), point.y);
+        gfx_plot(static_cast<int16_t>(point.x + 1), point.y);
+        gfx_plot(point.x, static_cast<int16_t>(point.y - 1));
+        gfx_plot(point.x, static_cast<int16_t>(point.y + 1));
+    }
+    star_color_end();
+}
+
+}  // namespace
+
+void points_seed() {
+    for (int32_t j = 0; j < point_count; ++j) {
+        Point& point = points[j];
+        velocity_draw(point);
+        // Two independent multiples, so a star starts off the line along which it moves away.
+        point.x = static_cast<int16_t>(centre_x + (draw_below(32) + 1) * point.dx);
+        point.y = static_cast<int16_t>(centre_y + (draw_below(20) + 1) * point.dy);
+        point.shape = 0;
+        point.color = static_cast<uint8_t>(j % 15 + 1);
+    }
+}
+
+void points_step() {
+    for (int32_t j = 0; j < point_count; ++j) {
+        Point& point = points[j];
+        point.x = static_cast<int16_t>(point.x + point.dx);
+        point.y = static_cast<int16_t>(point.y + point.dy);
+        if (!on_screen(point)) point_reborn(point);
+        point_draw(point);
+    }
+}

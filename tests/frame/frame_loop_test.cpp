@@ -27,6 +27,7 @@ using testing_support::StdoutCapture;
 void fresh(MachineKind kind) {
     testing_support::fresh_machine(testing_support::config_for(kind));
     machine_identify();
+    testing_support::seed_star_field();
 }
 
 // Presses a key at the given showing, so the check before the next frame ends the run.

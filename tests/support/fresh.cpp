@@ -8,7 +8,11 @@
 
 #include "control/program_state.h"
 #include "control/run.h"
+#include "control/settings.h"
 #include "platform/host/machine_state.h"
+#include "platform/memory.h"
+#include "starfield/point.h"
+#include "starfield/star.h"
 
 namespace testing_support {
 
@@ -24,6 +28,17 @@ host::Config config_for(host::MachineKind kind, bool japanese) {
     config.display = host::DisplayKind::none;
     config.virtual_clock = 1'000'000'000;
     return config;
+}
+
+void seed_star_field() {
+    if (star_count != 0) {
+        stars = static_cast<Star*>(heap_alloc(static_cast<uint32_t>(star_count) * sizeof(Star)));
+        stars_seed();
+    }
+    if (point_count != 0) {
+        points = static_cast<Point*>(heap_alloc(static_cast<uint32_t>(point_count) * sizeof(Point)));
+        points_seed();
+    }
 }
 
 int run_in_process(const std::vector<std::string>& arguments) {

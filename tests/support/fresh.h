@@ -10,6 +10,9 @@ namespace testing_support {
 void fresh_machine(const host::Config& config = {});
 host::Config config_for(host::MachineKind kind, bool japanese = false);
 
+// Allocates and seeds both star arrays at the current counts, as the run sequence does.
+void seed_star_field();
+
 // Runs the program in this process with the given arguments (the program name is added).
 int run_in_process(const std::vector<std::string>& arguments);
 
