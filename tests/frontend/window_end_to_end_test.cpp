@@ -20,24 +20,23 @@ using testing_support::Child;
 using testing_support::eventually;
 using testing_support::run_command;
 
-// An X server of its own: Xvfb picks a free display number and tells it. Servers started at the
-// same moment may reach for the same number; the one that loses ends, and is started again.
+// An X server of its own, on a display number that no other server holds. Tests running side by
+// side start from numbers spread by their process ids, and move on when a number is taken.
 class PrivateDisplay {
 public:
     PrivateDisplay() {
-        for (int attempt = 1; attempt <= 5 && name_.empty(); ++attempt) {
+        int number = 100 + static_cast<int>(::getpid() % 400) * 2;
+        for (int attempt = 0; attempt < 20 && name_.empty(); ++attempt, number = 100 + (number - 99) % 900) {
+            std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+            if (fs::exists("/tmp/.X" + std::to_string(number) + "-lock") || fs::exists(socket)) continue;
             server_ = std::make_unique<Child>(std::vector<std::string>{
-                "Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"});
-            eventually([&] { return server_->output().find('\n') != std::string::npos || !server_->running(); }, 15s);
-            int number = -1;
-            if (std::sscanf(server_->output().c_str(), "%d", &number) == 1 && server_->running()) {
-                name_ = ":" + std::to_string(number);
-            } else {
-                struct timespec pause{0, 150'000'000L * attempt};
-                nanosleep(&pause, nullptr);
-            }
+                "Xvfb", ":" + std::to_string(number), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"});
+            eventually([&] { return fs::exists(socket) || !server_->running(); }, 15s);
+            if (server_->running() && fs::exists(socket)) name_ = ":" + std::to_string(number);
+            else problems_ += server_->output();
         }
     }
+    std::string problems() const { return problems_; }
     bool ok() const { return !name_.empty(); }
     std::string variable() const { return "DISPLAY=" + name_; }
 
@@ -48,6 +47,7 @@ public:
 private:
     std::unique_ptr<Child> server_;
     std::string name_;
+    std::string problems_;
 };
 
 struct Shot {
@@ -106,7 +106,7 @@ bool tools_missing(std::string& which) {
 TEST(WindowEndToEnd, ShowsStarsAndOnlyARealPointerMovementEndsTheRun) {
     SKIP_WITHOUT_X_TOOLS();
     PrivateDisplay display;
-    ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+    ASSERT_TRUE(display.ok()) << "Xvfb did not start: " << display.problems();
     // The pointer rests where the window will open.
     ASSERT_EQ(display.run({"xdotool", "mousemove", "400", "300"}).status, 0);
 
@@ -125,7 +125,7 @@ TEST(WindowEndToEnd, ShowsStarsAndOnlyARealPointerMovementEndsTheRun) {
 TEST(WindowEndToEnd, AScreensaverHackDrawsIntoTheDaemonsWindowAndEndsOnSigterm) {
     SKIP_WITHOUT_X_TOOLS();
     PrivateDisplay display;
-    ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+    ASSERT_TRUE(display.ok()) << "Xvfb did not start: " << display.problems();
     // The root window stands in for the window the daemon would make.
     std::string info = display.run({"xwininfo", "-root", "-int"}).output;
     size_t at = info.find("Window id: ");
