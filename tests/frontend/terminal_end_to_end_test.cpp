@@ -66,6 +66,7 @@ struct Ending {
     std::vector<std::vector<std::string>> keys;  // tmux send-keys arguments, one call each
     int status;
     bool banner;
+    std::vector<std::pair<int, int>> sizes = {};  // the pane resized to these first, in turn
 };
 
 void PrintTo(const Ending& e, std::ostream* os) { *os << e.what; }
@@ -93,6 +94,16 @@ TEST_P(TerminalEndToEnd, ShowsStarsAndGivesThePaneBack) {
 
     ASSERT_TRUE(eventually([&] { return pane.format("#{alternate_on}") == "1" && has_coloured_cells(pane.text_with_colours()); }, 15s))
         << pane.text_with_colours();
+    for (auto [columns, rows] : ending.sizes) {
+        pane.run({"resize-window", "-t", "test", "-x", std::to_string(columns), "-y", std::to_string(rows)});
+        EXPECT_EQ(pane.format("#{pane_width}x#{pane_height}"), std::to_string(columns) + "x" + std::to_string(rows));
+        if (columns >= 10) {
+            EXPECT_TRUE(eventually([&] { return has_coloured_cells(pane.text_with_colours()); }, 5s)) << columns << "x" << rows;
+        } else {
+            struct timespec pause{0, 300'000'000};
+            nanosleep(&pause, nullptr);
+        }
+    }
     for (const std::vector<std::string>& keys : ending.keys) {
         std::vector<std::string> send{"send-keys", "-t", "test"};
         send.insert(send.end(), keys.begin(), keys.end());
@@ -120,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, TerminalEndToEnd,
     ::testing::Values(Ending{"backspace", {{"BSpace"}}, 1, false},
                       Ending{"cursor key", {{"Up"}}, 0, true},
-                      Ending{"mouse movement", {{"-l", "\x1b[<35;10;5M"}, {"-l", "\x1b[<35;40;15M"}}, 0, true}),
+                      Ending{"mouse movement", {{"-l", "\x1b[<35;10;5M"}, {"-l", "\x1b[<35;40;15M"}}, 0, true},
+                      Ending{"resizes", {{"BSpace"}}, 1, false, {{40, 12}, {3, 2}, {1, 1}, {150, 50}, {100, 30}}}),
     [](const ::testing::TestParamInfo<Ending>& info) {
         std::string name = info.param.what;
         for (char& c : name) if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
