@@ -6,8 +6,10 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "frontend/png_capture.h"
+#include "frontend/scale_picture.h"
 #include "frontend/terminal_picture.h"
 #include "frontend/terminal_render.h"
 #include "platform/host/screen.h"
@@ -50,6 +52,21 @@ void BM_TerminalFrame(benchmark::State& state) {
     state.counters["bytes_per_frame"] = benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_TerminalFrame)->Args({80, 24})->Args({200, 60})->Unit(benchmark::kMicrosecond);
+
+// The window's picture where it is scaled in memory (no graphics device), at a full HD display.
+void BM_WindowScale(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    host::Screen screen = star_like_screen(4);
+    std::array<uint32_t, 16> colors{};
+    for (uint32_t c = 0; c < 16; ++c) colors[c] = c * 0x101010u;
+    std::vector<uint32_t> out(static_cast<size_t>(width) * static_cast<size_t>(height));
+    frontend::Placement placement = frontend::fit_picture(width, height);
+    for (auto _ : state) {
+        frontend::scale_picture(screen.view_pixels(), colors, placement, 0, out.data(), width, height, width * 4);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_WindowScale)->Args({1920, 1080})->Args({1280, 800})->Unit(benchmark::kMicrosecond);
 
 void BM_CaptureFrame(benchmark::State& state) {
     host::Screen screen = star_like_screen(3);

@@ -11,6 +11,7 @@
 
 #include "frontend/dos_key.h"
 #include "frontend/picture_fit.h"
+#include "frontend/scale_picture.h"
 #include "frontend/shown_palette.h"
 #include "frontend/window/window_keys.h"
 #include "platform/host/input.h"
@@ -77,10 +78,12 @@ public:
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
             SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");  // the daemon's own timers must run on
         }
-        if (screensaver_hack_ || !graphics_device_present()) {
-            SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        }
+        // Without a graphics device (and in the daemon's window) the picture is scaled here
+        // straight into the window's shared memory; SDL's own software scaling costs several times
+        // as much, and OpenGL drawn by the processor more still.
+        const char* renderer_asked = std::getenv("SDL_RENDER_DRIVER");
+        paint_surface_ = (screensaver_hack_ || !graphics_device_present()) && !(renderer_asked && *renderer_asked);
+        if (paint_surface_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return failed(problem);
         if (!shows_anything(SDL_GetCurrentVideoDriver())) {
             problem = "no display to open it on";
@@ -106,12 +109,16 @@ public:
             }
         }
         if (!window_) return failed(problem);
-        renderer_ = SDL_CreateRenderer(window_, -1, 0);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        if (!renderer_) return failed(problem);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                     host::screen_width, host::screen_height);
-        if (!texture_) return failed(problem);
+        SDL_Surface* surface = paint_surface_ ? SDL_GetWindowSurface(window_) : nullptr;
+        paint_surface_ = surface && surface->format->BytesPerPixel == 4;
+        if (!paint_surface_) {
+            renderer_ = SDL_CreateRenderer(window_, -1, 0);
+            if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+            if (!renderer_) return failed(problem);
+            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                         host::screen_width, host::screen_height);
+            if (!texture_) return failed(problem);
+        }
 
         if (!screensaver_hack_) SDL_ShowCursor(SDL_DISABLE);
         draw();
@@ -137,7 +144,11 @@ public:
 private:
     void show(const host::Screen& screen) {
         visible_ = graphics_visible(screen);
-        if (visible_) fill_texture(screen);
+        palette_ = shown_palette(screen);
+        if (visible_) {
+            std::copy(screen.view_pixels(), screen.view_pixels() + host::page_bytes, pixels_.begin());
+            if (texture_) fill_texture();
+        }
         draw();
     }
 
@@ -146,16 +157,15 @@ private:
         return false;
     }
 
-    void fill_texture(const host::Screen& screen) {
+    void fill_texture() {
         std::array<Uint32, 16> argb;
-        std::array<Rgb, 16> palette = shown_palette(screen);
         for (size_t c = 0; c < argb.size(); ++c) {
-            argb[c] = 0xFF000000u | (Uint32{palette[c].red} << 16) | (Uint32{palette[c].green} << 8) | palette[c].blue;
+            argb[c] = 0xFF000000u | (Uint32{palette_[c].red} << 16) | (Uint32{palette_[c].green} << 8) | palette_[c].blue;
         }
         void* pixels = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
-        const uint8_t* from = screen.view_pixels();
+        const uint8_t* from = pixels_.data();
         for (int y = 0; y < host::screen_height; ++y) {
             auto* to = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(pixels) + y * pitch);
             for (int x = 0; x < host::screen_width; ++x) to[x] = argb[*from++ & 15u];
@@ -163,7 +173,12 @@ private:
         SDL_UnlockTexture(texture_);
     }
 
+    // The last frame again, fitted to the window as it is now.
     void draw() {
+        if (paint_surface_) {
+            draw_surface();
+            return;
+        }
         int width = 0, height = 0;
         SDL_GetRendererOutputSize(renderer_, &width, &height);
         placement_ = fit_picture(width, height);
@@ -174,6 +189,19 @@ private:
             SDL_RenderCopy(renderer_, texture_, nullptr, &target);
         }
         SDL_RenderPresent(renderer_);
+    }
+
+    void draw_surface() {
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);  // made anew when the window's size changed
+        if (!surface || surface->format->BytesPerPixel != 4) return;
+        placement_ = fit_picture(surface->w, surface->h);
+        std::array<uint32_t, 16> colors;
+        for (size_t c = 0; c < colors.size(); ++c) colors[c] = SDL_MapRGB(surface->format, palette_[c].red, palette_[c].green, palette_[c].blue);
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+        scale_picture(pixels_.data(), colors, visible_ ? placement_ : Placement{}, SDL_MapRGB(surface->format, 0, 0, 0),
+                      static_cast<uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch);
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        SDL_UpdateWindowSurface(window_);
     }
 
     void take_input(const SDL_Event& event) {
@@ -228,6 +256,9 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    bool paint_surface_ = false;  // into the window's own pixels; otherwise through a renderer
+    std::array<uint8_t, host::page_bytes> pixels_{};  // the last page shown
+    std::array<Rgb, 16> palette_{};
     Placement placement_;
     bool visible_ = false;
     bool screensaver_hack_ = false;
