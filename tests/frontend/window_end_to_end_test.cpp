@@ -103,11 +103,22 @@ bool tools_missing(std::string& which) {
     } while (0)
 
 #ifdef NIMBREL_HAVE_SDL2
-TEST(WindowEndToEnd, ShowsStarsAndOnlyARealPointerMovementEndsTheRun) {
+struct WindowEnding {
+    const char* what;
+    std::vector<std::string> action;  // an xdotool command
+    int status;
+};
+
+void PrintTo(const WindowEnding& e, std::ostream* os) { *os << e.what; }
+
+class WindowEndToEnd : public ::testing::TestWithParam<WindowEnding> {};
+
+// Stars in several colours; a pointer resting where the window opened does not end the run,
+// what the user does then does.
+TEST_P(WindowEndToEnd, ShowsStarsUntilTheUserActs) {
     SKIP_WITHOUT_X_TOOLS();
     PrivateDisplay display;
     ASSERT_TRUE(display.ok()) << "Xvfb did not start: " << display.problems();
-    // The pointer rests where the window will open.
     ASSERT_EQ(display.run({"xdotool", "mousemove", "400", "300"}).status, 0);
 
     Child nimbrel({NIMBREL_BINARY, "-w=2"}, nimbrel_environment(display, "fullscreen"));
@@ -115,14 +126,27 @@ TEST(WindowEndToEnd, ShowsStarsAndOnlyARealPointerMovementEndsTheRun) {
     // Time for the window to settle and for SDL's own pointer events to come and go.
     EXPECT_FALSE(nimbrel.wait(1500ms).has_value()) << nimbrel.output();
 
-    ASSERT_EQ(display.run({"xdotool", "mousemove", "700", "500"}).status, 0);
+    std::vector<std::string> action{"xdotool"};
+    action.insert(action.end(), GetParam().action.begin(), GetParam().action.end());
+    ASSERT_EQ(display.run(action).status, 0);
     std::optional<int> status = nimbrel.wait(10s);
-    ASSERT_TRUE(status.has_value()) << "still running after the pointer moved";
-    EXPECT_EQ(*status, 0) << nimbrel.output();
-    EXPECT_NE(nimbrel.output().find("NIMB"), std::string::npos) << nimbrel.output();  // the banner
+    ASSERT_TRUE(status.has_value()) << "still running after: " << GetParam().what;
+    EXPECT_EQ(*status, GetParam().status) << nimbrel.output();
+    // The banner comes after every ending but backspace.
+    EXPECT_EQ(nimbrel.output().find("NIMB") != std::string::npos, GetParam().status == 0) << nimbrel.output();
 }
 
-TEST(WindowEndToEnd, AScreensaverHackDrawsIntoTheDaemonsWindowAndEndsOnSigterm) {
+INSTANTIATE_TEST_SUITE_P(Endings, WindowEndToEnd,
+                         ::testing::Values(WindowEnding{"pointer movement", {"mousemove", "700", "500"}, 0},
+                                           WindowEnding{"backspace", {"key", "BackSpace"}, 1},
+                                           WindowEnding{"letter", {"key", "q"}, 0}),
+                         [](const ::testing::TestParamInfo<WindowEnding>& info) {
+                             std::string name = info.param.what;
+                             for (char& c : name) if (c == ' ') c = '_';
+                             return name;
+                         });
+
+TEST(WindowHack, DrawsIntoTheDaemonsWindowAndEndsOnSigterm) {
     SKIP_WITHOUT_X_TOOLS();
     PrivateDisplay display;
     ASSERT_TRUE(display.ok()) << "Xvfb did not start: " << display.problems();
@@ -147,7 +171,7 @@ TEST(WindowEndToEnd, AScreensaverHackDrawsIntoTheDaemonsWindowAndEndsOnSigterm) 
 }
 #endif
 
-TEST(WindowEndToEnd, WithoutAWindowTheRunGoesOnAndSaysWhy) {
+TEST(WindowFallback, WithoutAWindowTheRunGoesOnAndSaysWhy) {
     Child nimbrel({NIMBREL_BINARY, "-t=0"}, {"NIMBREL_DISPLAY=fullscreen", "NIMBREL_CLOCK=1000", "NIMBREL_CAPTURE=",
                                             "DISPLAY=:nowhere", "WAYLAND_DISPLAY=", "XSCREENSAVER_WINDOW=", "SDL_VIDEODRIVER="});
     EXPECT_EQ(nimbrel.wait(20s), std::optional<int>(1));
