@@ -2,19 +2,13 @@
 
 #include "control/settings.h"
 #include "platform/graphics.h"
-#include "platform/random.h"
+#include "starfield/random_draw.h"
+#include "starfield/screen_area.h"
 #include "starfield/star_color.h"
 
 Point* points = nullptr;
 
 namespace {
-
-constexpr int right_edge = 639;
-constexpr int bottom_edge = 399;
-constexpr int centre_x = 319;
-constexpr int centre_y = 199;
-
-int draw_below(uint32_t n) { return static_cast<int>(random_below(n)); }
 
 // Never (0, 0): a star must move, or it would sit on the screen for the whole run.
 void velocity_draw(Point& point) {
@@ -24,10 +18,6 @@ void velocity_draw(Point& point) {
         point.dx = static_cast<int8_t>(draw_below(21) - 10);
         point.dy = static_cast<int8_t>(draw_below(21) - 10);
     }
-}
-
-bool on_screen(const Point& point) {
-    return point.x >= 0 && point.x <= right_edge && point.y >= 0 && point.y <= bottom_edge;
 }
 
 // Now and then a star comes in from an edge instead, heading for the centre, drawn as a plus.
@@ -86,7 +76,7 @@ void points_step() {
         Point& point = points[j];
         point.x = static_cast<int16_t>(point.x + point.dx);
         point.y = static_cast<int16_t>(point.y + point.dy);
-        if (!on_screen(point)) point_reborn(point);
+        if (!on_screen(point.x, point.y)) point_reborn(point);
         point_draw(point);
     }
 }

@@ -1,18 +1,14 @@
 #include "starfield/star.h"
 
 #include "control/settings.h"
-#include "platform/random.h"
+#include "starfield/random_draw.h"
+#include "starfield/screen_area.h"
 #include "starfield/sine_table.h"
 #include "starfield/star_draw.h"
 
 Star* stars = nullptr;
 
 namespace {
-
-constexpr int centre_x = 319;
-constexpr int centre_y = 199;
-
-int draw_below(uint32_t n) { return static_cast<int>(random_below(n)); }
 
 // The first birth may give no turn at all in every spiral mode; in modes 1 and 2 every later
 // birth turns, so a star seeded straight starts to spiral once it has been reborn.
@@ -80,7 +76,7 @@ void stars_step() {
         int y = centre_y + polar_dy(star.radius, star.angle);
         // The star is drawn where it left the screen, already small again: only the part of it
         // that reaches into the clip shows, and it appears at its new place from the next frame.
-        if (x < 0 || x > 639 || y < 0 || y > 399) star_reborn(star);
+        if (!on_screen(x, y)) star_reborn(star);
         star_draw(static_cast<int16_t>(x), static_cast<int16_t>(y), star.size, static_cast<uint16_t>(star.spin),
                   star.color);
     }
