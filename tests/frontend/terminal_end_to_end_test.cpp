@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,13 +43,20 @@ private:
     std::string socket_;
 };
 
-// Colour codes of a captured pane other than black.
+// Whether a captured pane sets a colour other than black: 38;2;r;g;b or 48;2;r;g;b with a
+// component not 0, or 38;5;n or 48;5;n with n not 0 or 16.
 bool has_coloured_cells(const std::string& captured) {
-    static const std::regex color(R"(\x1b\[[0-9;]*[34]8;(2;(\d+);(\d+);(\d+)|5;(\d+)))");
-    for (auto it = std::sregex_iterator(captured.begin(), captured.end(), color); it != std::sregex_iterator(); ++it) {
-        const std::smatch& m = *it;
-        if (m[2].matched && (m[2] != "0" || m[3] != "0" || m[4] != "0")) return true;
-        if (m[5].matched && m[5] != "16" && m[5] != "0") return true;
+    for (size_t at = captured.find("\x1b["); at != std::string::npos; at = captured.find("\x1b[", at + 1)) {
+        size_t end = captured.find('m', at);
+        if (end == std::string::npos) break;
+        std::vector<int> p;
+        std::stringstream parts(captured.substr(at + 2, end - at - 2));
+        for (std::string part; std::getline(parts, part, ';');) p.push_back(part.empty() ? 0 : std::atoi(part.c_str()));
+        for (size_t k = 0; k + 2 < p.size(); ++k) {
+            if (p[k] != 38 && p[k] != 48) continue;
+            if (p[k + 1] == 2 && k + 4 < p.size() && (p[k + 2] || p[k + 3] || p[k + 4])) return true;
+            if (p[k + 1] == 5 && p[k + 2] != 0 && p[k + 2] != 16) return true;
+        }
     }
     return false;
 }

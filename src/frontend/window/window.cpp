@@ -20,8 +20,7 @@
 namespace frontend {
 namespace {
 
-// Without a graphics device OpenGL is drawn by the processor, and costs many times what SDL's own
-// software drawing into the window's shared memory does.
+// Whether OpenGL can be had from hardware; without it OpenGL is drawn by the processor.
 bool graphics_device_present() {
     std::error_code ignored;
     return std::filesystem::exists("/dev/dri", ignored) || std::filesystem::exists("/dev/nvidiactl", ignored);
@@ -90,24 +89,7 @@ public:
             return false;
         }
 
-        if (screensaver_hack_) {
-            auto id = static_cast<uintptr_t>(std::strtoull(daemon_window, nullptr, 0));
-            window_ = SDL_CreateWindowFrom(reinterpret_cast<void*>(id));
-        } else {
-            int display = pointer_display();
-            if (kind == WindowKind::fullscreen) {
-                // The display's own size as well, for a desktop without a window manager to
-                // carry out the fullscreen request.
-                SDL_Rect bounds{0, 0, host::screen_width, host::screen_height};
-                SDL_GetDisplayBounds(display, &bounds);
-                window_ = SDL_CreateWindow("nimbrel", bounds.x, bounds.y, bounds.w, bounds.h,
-                                           SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
-            } else {
-                int where = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
-                SDL_Point size = window_size(display);
-                window_ = SDL_CreateWindow("nimbrel", where, where, size.x, size.y, SDL_WINDOW_RESIZABLE);
-            }
-        }
+        window_ = create_window(kind, daemon_window);
         if (!window_) return failed(problem);
         SDL_Surface* surface = paint_surface_ ? SDL_GetWindowSurface(window_) : nullptr;
         paint_surface_ = surface && surface->format->BytesPerPixel == 4;
@@ -142,6 +124,25 @@ public:
     }
 
 private:
+    SDL_Window* create_window(WindowKind kind, const char* daemon_window) {
+        if (screensaver_hack_) {
+            auto id = static_cast<uintptr_t>(std::strtoull(daemon_window, nullptr, 0));
+            return SDL_CreateWindowFrom(reinterpret_cast<void*>(id));
+        }
+        int display = pointer_display();
+        if (kind == WindowKind::fullscreen) {
+            // The display's own size as well, for a desktop without a window manager to carry out
+            // the fullscreen request.
+            SDL_Rect bounds{0, 0, host::screen_width, host::screen_height};
+            SDL_GetDisplayBounds(display, &bounds);
+            return SDL_CreateWindow("nimbrel", bounds.x, bounds.y, bounds.w, bounds.h,
+                                    SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
+        }
+        int where = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+        SDL_Point size = window_size(display);
+        return SDL_CreateWindow("nimbrel", where, where, size.x, size.y, SDL_WINDOW_RESIZABLE);
+    }
+
     void show(const host::Screen& screen) {
         visible_ = graphics_visible(screen);
         palette_ = shown_palette(screen);
