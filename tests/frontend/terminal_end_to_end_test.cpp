@@ -88,6 +88,10 @@ TEST_P(TerminalEndToEnd, ShowsStarsAndGivesThePaneBack) {
     fs::path folder = fs::temp_directory_path() / ("nimbrel-tmux-" + std::to_string(::getpid()) + "-" + std::to_string(std::hash<std::string>()(ending.what)));
     fs::remove_all(folder);
     fs::create_directories(folder);
+    struct Cleanup {
+        fs::path folder;
+        ~Cleanup() { fs::remove_all(folder); }
+    } cleanup{folder};
     std::ofstream(folder / "run.sh")
         << "printf 'nimbrel terminal test\\nknown text: 12345'\n"
         << "env -u NIMBREL_CLOCK -u NIMBREL_CAPTURE -u NIMBREL_MACHINE NIMBREL_DISPLAY=terminal "
@@ -131,7 +135,6 @@ TEST_P(TerminalEndToEnd, ShowsStarsAndGivesThePaneBack) {
         EXPECT_EQ(pane.format("#{cursor_x},#{cursor_y}"), "17,1");
         EXPECT_EQ(shown.find_first_not_of('\n', std::string("nimbrel terminal test\nknown text: 12345").size()), std::string::npos) << shown;
     }
-    fs::remove_all(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(
