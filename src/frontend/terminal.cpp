@@ -16,6 +16,7 @@
 #include "frontend/terminal_picture.h"
 #include "frontend/terminal_render.h"
 #include "frontend/terminal_restore.h"
+#include "platform/host/termination.h"
 #include "platform/host/input.h"
 
 namespace frontend {
@@ -110,6 +111,8 @@ private:
         termios saved{};
         bool have_modes = tty_fd_ >= 0 && ::tcgetattr(tty_fd_, &saved) == 0;
         terminal_restore_arm(STDOUT_FILENO, give_back_bytes, tty_fd_, have_modes ? &saved : nullptr);
+        // A crash from here on still gives the terminal back before the process dies.
+        host::termination_set_emergency_restore(&terminal_restore);
         if (have_modes) {
             // Every byte as it comes, unseen: no line editing, no echo, no signals from Ctrl+C or
             // Ctrl+Z (they are keys here), no flow control, Enter as CR.
@@ -144,6 +147,7 @@ private:
             }
         }
         terminal_restore();
+        host::termination_set_emergency_restore(nullptr);
         shown_ = {};
     }
 
@@ -155,12 +159,13 @@ private:
         for (int reads = 0; reads < 16; ++reads) {
             pollfd p{in_fd_, POLLIN, 0};
             if (::poll(&p, 1, reads == 0 ? timeout_ms : 0) <= 0 || !(p.revents & (POLLIN | POLLHUP))) break;
+            bool hung_up = (p.revents & POLLHUP) != 0;
             char buffer[4096];
             ssize_t n = ::read(in_fd_, buffer, sizeof buffer);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
                 // End of input, or the terminal is gone: nothing more will come from it.
-                if (n == 0 && !::isatty(in_fd_)) input_closed_ = true;
+                if (n == 0 && (hung_up || !::isatty(in_fd_))) input_closed_ = true;
                 if (n < 0) input_closed_ = true;
                 break;
             }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -74,6 +75,8 @@ struct Ending {
     int status;
     bool banner;
     std::vector<std::pair<int, int>> sizes = {};  // the pane resized to these first, in turn
+    int signal_number = 0;                         // sent to the program instead of keys
+    bool shell_reports = false;                    // the shell writes a line of its own after it
 };
 
 void PrintTo(const Ending& e, std::ostream* os) { *os << e.what; }
@@ -94,9 +97,12 @@ TEST_P(TerminalEndToEnd, ShowsStarsAndGivesThePaneBack) {
     } cleanup{folder};
     std::ofstream(folder / "run.sh")
         << "printf 'nimbrel terminal test\\nknown text: 12345'\n"
+        << "stty -g > " << (folder / "modes_before") << "\n"
         << "env -u NIMBREL_CLOCK -u NIMBREL_CAPTURE -u NIMBREL_MACHINE NIMBREL_DISPLAY=terminal "
-        << "COLORTERM=truecolor LANG=C " << NIMBREL_BINARY << " -w=2\n"
+        << "COLORTERM=truecolor LANG=C sh -c 'echo $$ > " << (folder / "pid") << "; exec \"$0\" -w=2' "
+        << NIMBREL_BINARY << "\n"
         << "echo $? > " << (folder / "status.tmp") << "\n"
+        << "stty -g > " << (folder / "modes_after") << "\n"
         // Whatever reaches the terminal's input after the program has gone.
         << "stty -icanon -echo min 0 time 5; dd bs=256 count=1 of=" << (folder / "strays") << " 2>/dev/null\n"
         << "mv " << (folder / "status.tmp") << " " << (folder / "status") << "\n"
@@ -115,6 +121,10 @@ TEST_P(TerminalEndToEnd, ShowsStarsAndGivesThePaneBack) {
             nanosleep(&pause, nullptr);
         }
     }
+    if (ending.signal_number != 0) {
+        ASSERT_TRUE(eventually([&] { return !read_file(folder / "pid").empty(); }, 5s));
+        ::kill(std::atoi(read_file(folder / "pid").c_str()), ending.signal_number);
+    }
     for (const std::vector<std::string>& keys : ending.keys) {
         std::vector<std::string> send{"send-keys", "-t", "test"};
         send.insert(send.end(), keys.begin(), keys.end());
@@ -127,11 +137,13 @@ TEST_P(TerminalEndToEnd, ShowsStarsAndGivesThePaneBack) {
     EXPECT_EQ(read_file(folder / "status"), std::to_string(ending.status) + "\n");
     EXPECT_EQ(read_file(folder / "strays"), "");
     EXPECT_EQ(pane.format("#{alternate_on}"), "0");
+    EXPECT_EQ(pane.format("#{cursor_flag}"), "1");
+    EXPECT_EQ(read_file(folder / "modes_after"), read_file(folder / "modes_before"));  // echo and all
     std::string shown = pane.text();
     EXPECT_EQ(shown.rfind("nimbrel terminal test\nknown text: 12345", 0), 0u) << shown;
     if (ending.banner) {
         EXPECT_NE(shown.find("NIMB"), std::string::npos) << shown;
-    } else {
+    } else if (!ending.shell_reports) {
         EXPECT_EQ(pane.format("#{cursor_x},#{cursor_y}"), "17,1");
         EXPECT_EQ(shown.find_first_not_of('\n', std::string("nimbrel terminal test\nknown text: 12345").size()), std::string::npos) << shown;
     }
@@ -142,7 +154,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Ending{"backspace", {{"BSpace"}}, 1, false},
                       Ending{"cursor key", {{"Up"}}, 0, true},
                       Ending{"mouse movement", {{"-l", "\x1b[<35;10;5M"}, {"-l", "\x1b[<35;40;15M"}}, 0, true},
-                      Ending{"resizes", {{"BSpace"}}, 1, false, {{40, 12}, {3, 2}, {1, 1}, {150, 50}, {100, 30}}}),
+                      Ending{"resizes", {{"BSpace"}}, 1, false, {{40, 12}, {3, 2}, {1, 1}, {150, 50}, {100, 30}}},
+                      // Ended from outside: the pane exactly as before, and the signal in the status.
+                      Ending{"terminated", {}, 143, false, {}, SIGTERM},
+                      Ending{"hung up", {}, 129, false, {}, SIGHUP},
+                      // A crash still gives the terminal back before the process dies of it.
+                      Ending{"crashed", {}, 139, false, {}, SIGSEGV, true}),
     [](const ::testing::TestParamInfo<Ending>& info) {
         std::string name = info.param.what;
         for (char& c : name) if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
