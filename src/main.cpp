@@ -6,15 +6,19 @@
 #include "platform/host/config.h"
 #include "platform/host/machine_state.h"
 #include "platform/host/presenter.h"
+#include "platform/host/termination.h"
 
 int main(int argc, char** argv) {
     std::string problem;
     host::Config config = host::config_from_environment(&problem);
     if (!problem.empty()) std::fputs(problem.c_str(), stderr);
     host::machine_reset(config);
+    host::termination_install();
     std::unique_ptr<host::Presenter> presenter = frontend::make_presenter(config);
     host::set_presenter(presenter.get());
     int result = run_nimbrel(argc, argv);
     host::set_presenter(nullptr);
+    // Ended from outside: the screen is back, and the caller learns which signal it was.
+    if (int signal_number = host::termination_signal()) return 128 + signal_number;
     return result & 0xFF;
 }

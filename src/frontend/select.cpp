@@ -1,8 +1,80 @@
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include "frontend/frontend.h"
 #include "frontend/none.h"
+#include "frontend/png_capture.h"
+#include "frontend/terminal.h"
+#ifdef NIMBREL_HAVE_SDL2
+#include "frontend/window/window.h"
+#endif
 
 namespace frontend {
+namespace {
 
-std::unique_ptr<host::Presenter> make_presenter(const host::Config&) { return make_none_presenter(); }
+bool set(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+bool graphical_session() { return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("XSCREENSAVER_WINDOW"); }
+
+std::unique_ptr<host::Presenter> make_window(bool fullscreen, std::string& problem) {
+#ifdef NIMBREL_HAVE_SDL2
+    return make_window_presenter(fullscreen ? WindowKind::fullscreen : WindowKind::window, problem);
+#else
+    (void)fullscreen;
+    problem = "this build has no window";
+    return nullptr;
+#endif
+}
+
+constexpr bool window_built_in() {
+#ifdef NIMBREL_HAVE_SDL2
+    return true;
+#else
+    return false;
+#endif
+}
+
+// Where no window can be had, the star field goes where `auto` would have put it next.
+std::unique_ptr<host::Presenter> without_window() {
+    if (::isatty(STDOUT_FILENO)) return make_terminal_presenter();
+    return make_none_presenter();
+}
+
+std::unique_ptr<host::Presenter> shown(const host::Config& config) {
+    host::DisplayKind kind = config.display;
+    if (kind == host::DisplayKind::automatic) {
+        if (window_built_in() && graphical_session()) {
+            kind = host::DisplayKind::fullscreen;
+        } else {
+            return without_window();
+        }
+    }
+    switch (kind) {
+        case host::DisplayKind::terminal: return make_terminal_presenter();
+        case host::DisplayKind::none: return make_none_presenter();
+        default: break;
+    }
+    std::string problem;
+    std::unique_ptr<host::Presenter> window = make_window(kind == host::DisplayKind::fullscreen, problem);
+    if (window) return window;
+    bool terminal = ::isatty(STDOUT_FILENO);
+    std::fprintf(stderr, "nimbrel: no window can be opened (%s); %s\n", problem.c_str(),
+                 terminal ? "showing the star field in the terminal" : "showing nothing");
+    return without_window();
+}
+
+}  // namespace
+
+std::unique_ptr<host::Presenter> make_presenter(const host::Config& config) {
+    std::unique_ptr<host::Presenter> presenter = shown(config);
+    if (!config.capture_dir.empty()) presenter = make_capture_presenter(std::move(presenter), config.capture_dir);
+    return presenter;
+}
 
 }  // namespace frontend

@@ -14,6 +14,7 @@
 
 #include "platform/host/machine_state.h"
 #include "platform/host/presenter.h"
+#include "platform/host/termination.h"
 
 namespace {
 
@@ -79,20 +80,27 @@ bool write_converted(const char* text, size_t length) {
     return true;
 }
 
+// Once the host has asked the run to end, it winds down silently.
+bool silenced() { return host::termination_signal() != 0; }
+
 }  // namespace
 
 void console_write(const char* text) {
+    if (silenced()) return;
     size_t length = std::strlen(text);
     if (!is_ascii(text, length) && ::isatty(STDOUT_FILENO) && write_converted(text, length)) return;
     write_all(text, length);
 }
 
 void console_putc(uint8_t ch) {
+    if (silenced()) return;
     char byte = static_cast<char>(ch);
     write_all(&byte, 1);
 }
 
 uint16_t console_poll_key() {
+    // A request to end from outside reads as a key, so the run ends the way a key ends it.
+    if (silenced()) return 0x1B;
     host::presenter().pump_input();
     auto& buffer = host::machine().keyboard.buffer;
     if (buffer.empty()) return 0;

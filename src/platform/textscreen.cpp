@@ -5,6 +5,7 @@
 
 #include "platform/host/machine_state.h"
 #include "platform/host/presenter.h"
+#include "platform/host/termination.h"
 #include "platform/machine.h"
 
 namespace {
@@ -65,8 +66,8 @@ void cursor_set_visible(bool visible) {
 }  // namespace
 
 // The simulated text memory always lies in one place and has one geometry, so there is
-// nothing to look up.
-void textscreen_init() {}
+// nothing to look up. Finding it is the first step of taking the screen over.
+void textscreen_init() { host::termination_screen_taken(true); }
 
 uint16_t textscreen_save(uint16_t allow_conventional) {
     host::TextScreen& t = text();
@@ -93,7 +94,9 @@ uint16_t textscreen_save(uint16_t allow_conventional) {
     return 1;
 }
 
-uint16_t textscreen_restore() {
+namespace {
+
+uint16_t restore_text() {
     host::TextScreen& t = text();
     if (!t.saved) return 0;
     const host::SavedText& copy = *t.saved;
@@ -112,6 +115,15 @@ uint16_t textscreen_restore() {
     t.saved.reset();
     if (presenter_is_text()) host::presenter().text_restore();
     return 1;
+}
+
+}  // namespace
+
+// The last step of giving the screen back, whether or not a copy comes back.
+uint16_t textscreen_restore() {
+    uint16_t restored = restore_text();
+    host::termination_screen_taken(false);
+    return restored;
 }
 
 void textscreen_clear() {

@@ -32,8 +32,12 @@ BinaryRun run_binary(const std::vector<std::string>& arguments,
             continue;
         env_strings.emplace_back(*e);
     }
-    env_strings.emplace_back("NIMBREL_DISPLAY=none");
-    for (const std::string& e : environment) env_strings.push_back(e);
+    bool display_chosen = false;
+    for (const std::string& e : environment) {
+        env_strings.push_back(e);
+        display_chosen = display_chosen || e.rfind("NIMBREL_DISPLAY=", 0) == 0;
+    }
+    if (!display_chosen) env_strings.emplace_back("NIMBREL_DISPLAY=none");
 
     std::vector<char*> envp;
     for (std::string& e : env_strings) envp.push_back(e.data());

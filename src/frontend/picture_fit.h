@@ -1,0 +1,20 @@
+#pragma once
+
+namespace frontend {
+
+// Where the 640x400 picture goes in an output of the given size: as large as fits with square
+// pixels, centred. Empty when the output is.
+struct Placement {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const Placement&) const = default;
+};
+
+Placement fit_picture(int output_width, int output_height);
+
+// The screen pixel (0..639, 0..399) under an output position, clamped to the picture.
+struct ScreenPoint {
+    int x = 0, y = 0;
+};
+ScreenPoint screen_point(const Placement& placement, double output_x, double output_y);
+
+}  // namespace frontend

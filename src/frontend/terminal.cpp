@@ -1,0 +1,235 @@
+#include "frontend/terminal.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "frontend/terminal_input.h"
+#include "frontend/terminal_picture.h"
+#include "frontend/terminal_render.h"
+#include "frontend/terminal_restore.h"
+#include "platform/host/termination.h"
+#include "platform/host/input.h"
+
+namespace frontend {
+namespace {
+
+// Alternate screen (which also keeps the cursor), mouse reports of every motion in SGR form;
+// then two questions: whether synchronized output is there, and the device attributes, which
+// every terminal answers, so that its answer shows that the first one has come, if it comes.
+constexpr std::string_view take_over_bytes = "\x1b[?1049h\x1b[?1003h\x1b[?1006h\x1b[?2026$p\x1b[c";
+constexpr std::string_view mouse_off_bytes = "\x1b[?1006l\x1b[?1003l";
+constexpr std::string_view give_back_bytes =
+    "\x1b[?1006l\x1b[?1003l\x1b[?2026l\x1b[m\x1b[?25h\x1b[?1049l";
+constexpr std::string_view attributes_query = "\x1b[c";
+constexpr int synchronized_output_mode = 2026;
+
+void write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<size_t>(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd p{fd, POLLOUT, 0};
+            ::poll(&p, 1, 100);
+        } else {
+            return;  // the terminal is gone; nothing more can be shown
+        }
+    }
+}
+
+int terminal_fd() {
+    if (::isatty(STDIN_FILENO)) return STDIN_FILENO;
+    if (::isatty(STDOUT_FILENO)) return STDOUT_FILENO;
+    return -1;
+}
+
+ColorDepth color_depth_from_environment() {
+    const char* c = std::getenv("COLORTERM");
+    if (c && (std::strcmp(c, "truecolor") == 0 || std::strcmp(c, "24bit") == 0)) return ColorDepth::truecolor;
+    return ColorDepth::indexed256;
+}
+
+class TerminalPresenter : public host::Presenter {
+public:
+    TerminalPresenter()
+        : tty_fd_(terminal_fd()), in_fd_(tty_fd_ >= 0 ? tty_fd_ : STDIN_FILENO) {
+        style_.depth = color_depth_from_environment();
+    }
+    ~TerminalPresenter() override { give_back(); }
+
+    bool owns_text_screen() const override { return true; }
+    void text_save() override { take_over(); }
+    void text_restore() override { give_back(); }
+
+    void text_clear() override {
+        take_over();
+        write_all(STDOUT_FILENO, "\x1b[m\x1b[2J");
+        shown_ = {};
+    }
+
+    void text_cursor(bool visible) override {
+        if (taken_) write_all(STDOUT_FILENO, visible ? "\x1b[?25h" : "\x1b[?25l");
+    }
+
+    void present(const host::Screen& screen) override { show(screen); }
+    void screen_changed(const host::Screen& screen) override { show(screen); }
+
+    void pump_input() override {
+        bool more = read_waiting(0);
+        for (const TerminalEvent& event : decode(more)) handle(event);
+    }
+
+private:
+    void show(const host::Screen& screen) {
+        if (!taken_) return;
+        int columns = 80, rows = 24;
+        winsize size{};
+        if (tty_fd_ >= 0 && ::ioctl(tty_fd_, TIOCGWINSZ, &size) == 0) {
+            columns = size.ws_col;
+            rows = size.ws_row;
+        }
+        CellPicture next = terminal_picture(screen, columns, rows, style_.depth);
+        std::string frame = render_frame(shown_, next, style_);
+        if (frame.size() > frame_begin(style_).size() + frame_end(style_).size()) write_all(STDOUT_FILENO, frame);
+        shown_ = std::move(next);
+    }
+
+    void take_over() {
+        if (taken_) return;
+        taken_ = true;
+        termios saved{};
+        bool have_modes = tty_fd_ >= 0 && ::tcgetattr(tty_fd_, &saved) == 0;
+        terminal_restore_arm(STDOUT_FILENO, give_back_bytes, tty_fd_, have_modes ? &saved : nullptr);
+        // A crash from here on still gives the terminal back before the process dies.
+        host::termination_set_emergency_restore(&terminal_restore);
+        if (have_modes) {
+            // Every byte as it comes, unseen: no line editing, no echo, no signals from Ctrl+C or
+            // Ctrl+Z (they are keys here), no flow control, Enter as CR.
+            termios raw = saved;
+            raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK);
+            raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
+            raw.c_cc[VMIN] = 0;
+            raw.c_cc[VTIME] = 0;
+            ::tcsetattr(tty_fd_, TCSANOW, &raw);
+        }
+        write_all(STDOUT_FILENO, take_over_bytes);
+        if (tty_fd_ >= 0) ++answers_awaited_;
+    }
+
+    void give_back() {
+        if (!taken_) return;
+        taken_ = false;
+        if (tty_fd_ >= 0) {
+            // Mouse reports and answers still on their way would reach the shell: ask once more
+            // and wait for that answer, which comes after all of them.
+            write_all(STDOUT_FILENO, std::string(mouse_off_bytes) + std::string(attributes_query));
+            ++answers_awaited_;
+            auto patience = std::chrono::milliseconds(answered_before_ ? 1000 : 300);
+            auto deadline = std::chrono::steady_clock::now() + patience;
+            while (answers_awaited_ > 0) {
+                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+                if (left.count() <= 0) break;
+                read_waiting(static_cast<int>(left.count()));
+                for (const TerminalEvent& event : decode(true)) {
+                    if (event.kind == TerminalEvent::Kind::device_attributes) --answers_awaited_;
+                }
+            }
+        }
+        terminal_restore();
+        host::termination_set_emergency_restore(nullptr);
+        shown_ = {};
+    }
+
+    // Appends what waits on the input (waiting up to `timeout_ms` for the first byte); true when
+    // something came.
+    bool read_waiting(int timeout_ms) {
+        if (input_closed_) return false;
+        bool got = false;
+        for (int reads = 0; reads < 16; ++reads) {
+            pollfd p{in_fd_, POLLIN, 0};
+            if (::poll(&p, 1, reads == 0 ? timeout_ms : 0) <= 0 || !(p.revents & (POLLIN | POLLHUP))) break;
+            bool hung_up = (p.revents & POLLHUP) != 0;
+            char buffer[4096];
+            ssize_t n = ::read(in_fd_, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                // End of input, or the terminal is gone: nothing more will come from it.
+                if (n == 0 && (hung_up || !::isatty(in_fd_))) input_closed_ = true;
+                if (n < 0) input_closed_ = true;
+                break;
+            }
+            pending_.append(buffer, static_cast<size_t>(n));
+            got = true;
+        }
+        return got;
+    }
+
+    // The events in the bytes read so far. When nothing new came, a sequence left unfinished
+    // since the last time is taken for what it seems: the Esc key on its own.
+    std::vector<TerminalEvent> decode(bool more_may_come) {
+        std::vector<TerminalEvent> events;
+        size_t at = 0;
+        while (at < pending_.size()) {
+            TerminalEvent event;
+            size_t used = decode_terminal_input(std::string_view(pending_).substr(at), more_may_come, event);
+            if (used == 0) break;
+            at += used;
+            if (event.kind != TerminalEvent::Kind::nothing) events.push_back(event);
+        }
+        pending_.erase(0, at);
+        return events;
+    }
+
+    void handle(const TerminalEvent& event) {
+        switch (event.kind) {
+            case TerminalEvent::Kind::key: dos_key_push(event.key); break;
+            case TerminalEvent::Kind::mouse: mouse(event); break;
+            case TerminalEvent::Kind::mode_report:
+                // 1 set, 2 reset, 3 permanently set: the terminal knows the mode.
+                if (event.mode == synchronized_output_mode)
+                    style_.synchronized = event.mode_state >= 1 && event.mode_state <= 3;
+                break;
+            case TerminalEvent::Kind::device_attributes:
+                if (answers_awaited_ > 0) --answers_awaited_;
+                answered_before_ = true;
+                break;
+            case TerminalEvent::Kind::nothing: break;
+        }
+    }
+
+    void mouse(const TerminalEvent& event) {
+        // The cell's centre, in the half-cells of the picture's placement.
+        ScreenPoint at = screen_point(shown_.placement, event.column - 0.5, (event.row - 1) * 2.0 + 1.0);
+        host::mouse_host_moved(at.x, at.y);
+        if (event.motion) return;
+        if (event.button == TerminalEvent::Button::left) host::mouse_host_button(host::MouseButton::left, event.pressed);
+        if (event.button == TerminalEvent::Button::right) host::mouse_host_button(host::MouseButton::right, event.pressed);
+    }
+
+    const int tty_fd_;
+    const int in_fd_;
+    RenderStyle style_;
+    bool taken_ = false;
+    bool input_closed_ = false;
+    bool answered_before_ = false;
+    int answers_awaited_ = 0;
+    std::string pending_;
+    CellPicture shown_;
+};
+
+}  // namespace
+
+std::unique_ptr<host::Presenter> make_terminal_presenter() { return std::make_unique<TerminalPresenter>(); }
+
+}  // namespace frontend

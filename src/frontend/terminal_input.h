@@ -1,0 +1,34 @@
+#pragma once
+#include <cstddef>
+#include <string_view>
+
+#include "frontend/dos_key.h"
+
+namespace frontend {
+
+// One thing the terminal said on standard input.
+struct TerminalEvent {
+    enum class Kind {
+        nothing,            // bytes that mean nothing to the machine (an unknown sequence)
+        key,                // `key`
+        mouse,              // SGR mouse report at `column`, `row` (1-based cells)
+        mode_report,        // answer to a mode query: `mode` is in state `mode_state`
+        device_attributes,  // answer to the device attributes query
+    };
+    enum class Button { none, left, middle, right, wheel };
+
+    Kind kind = Kind::nothing;
+    DosKey key;
+    int column = 0, row = 0;
+    Button button = Button::none;
+    bool pressed = false;  // a press (or a motion with the button held); false: release or motion
+    bool motion = false;
+    int mode = 0, mode_state = 0;
+};
+
+// Decodes the event at the front of `bytes` and returns how many bytes it took (at least one),
+// or 0 when `bytes` is the start of a sequence that more bytes would finish and `more_may_come`.
+// Without more to come, an unfinished sequence is the Esc key on its own.
+size_t decode_terminal_input(std::string_view bytes, bool more_may_come, TerminalEvent& event);
+
+}  // namespace frontend

@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "frontend/picture_fit.h"
+#include "frontend/shown_palette.h"
+#include "platform/host/screen.h"
+
+namespace frontend {
+
+// How the terminal takes colours: 24-bit (0xRRGGBB) or the 256-colour table (its index).
+enum class ColorDepth { truecolor, indexed256 };
+using TermColor = uint32_t;
+
+TermColor term_color(Rgb rgb, ColorDepth depth);
+
+// One character cell: the colours of its upper and lower half.
+struct Cell {
+    TermColor top = 0, bottom = 0;
+    bool operator==(const Cell&) const = default;
+};
+
+// What the terminal shows: the picture in half-block cells, fitted to columns x rows.
+struct CellPicture {
+    int columns = 0, rows = 0;
+    std::vector<Cell> cells;  // row by row
+    // Where the 640x400 picture lies, in half-cells: x in columns, y in half rows.
+    Placement placement;
+    bool operator==(const CellPicture&) const = default;
+};
+
+CellPicture terminal_picture(const host::Screen& screen, int columns, int rows, ColorDepth depth);
+
+}  // namespace frontend

@@ -1,0 +1,60 @@
+#include "frontend/terminal_restore.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+namespace frontend {
+namespace {
+
+struct Prepared {
+    int out_fd = -1;
+    char bytes[255] = {};
+    size_t length = 0;
+    int tty_fd = -1;
+    bool has_modes = false;
+    termios modes{};
+};
+
+Prepared prepared;
+std::atomic<bool> armed{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the restore must be safe in a signal handler");
+
+}  // namespace
+
+void terminal_restore_arm(int out_fd, std::string_view bytes, int tty_fd, const termios* modes) {
+    armed = false;
+    prepared.out_fd = out_fd;
+    prepared.length = std::min(bytes.size(), sizeof prepared.bytes);
+    std::memcpy(prepared.bytes, bytes.data(), prepared.length);
+    prepared.tty_fd = tty_fd;
+    prepared.has_modes = modes != nullptr;
+    if (modes) prepared.modes = *modes;
+    armed = true;
+}
+
+void terminal_restore() {
+    if (!armed.exchange(false)) return;
+    const int saved_errno = errno;
+    const char* at = prepared.bytes;
+    size_t left = prepared.length;
+    while (left > 0) {
+        ssize_t n = ::write(prepared.out_fd, at, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        at += n;
+        left -= static_cast<size_t>(n);
+    }
+    if (prepared.has_modes) {
+        ::tcflush(prepared.tty_fd, TCIFLUSH);
+        ::tcsetattr(prepared.tty_fd, TCSANOW, &prepared.modes);
+    }
+    errno = saved_errno;
+}
+
+bool terminal_restore_armed() { return armed; }
+
+}  // namespace frontend

@@ -1,0 +1,20 @@
+#pragma once
+#include <termios.h>
+
+#include <string_view>
+
+namespace frontend {
+
+// The terminal as it was before the run, given back in one step. The bytes and the saved modes
+// are kept from the moment the terminal is taken over, so that the step itself is one write and
+// one tcsetattr: fit to be called from a signal handler, and harmless when called again.
+
+// Keeps what terminal_restore() will write to `out_fd` (at most 255 bytes) and, when `modes` is
+// not null, the modes it will put back on the terminal `tty_fd`.
+void terminal_restore_arm(int out_fd, std::string_view bytes, int tty_fd, const termios* modes);
+// Writes the bytes, drops input still waiting (so none of it reaches the shell), puts the modes
+// back. Only the first call after terminal_restore_arm does anything.
+void terminal_restore();
+bool terminal_restore_armed();
+
+}  // namespace frontend

@@ -1,0 +1,277 @@
+#include "frontend/window/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "frontend/dos_key.h"
+#include "frontend/picture_fit.h"
+#include "frontend/scale_picture.h"
+#include "frontend/shown_palette.h"
+#include "frontend/window/window_keys.h"
+#include "platform/host/input.h"
+#include "platform/host/screen.h"
+
+namespace frontend {
+namespace {
+
+// Whether OpenGL can be had from hardware; without it OpenGL is drawn by the processor.
+bool graphics_device_present() {
+    std::error_code ignored;
+    return std::filesystem::exists("/dev/dri", ignored) || std::filesystem::exists("/dev/nvidiactl", ignored);
+}
+
+// SDL falls back to drivers that draw into memory only; they count as a window only when asked for.
+bool shows_anything(const char* driver) {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked && *asked) return true;
+    return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0 &&
+           std::strcmp(driver, "evdev") != 0;
+}
+
+// The display under the pointer, where a fullscreen window goes.
+int pointer_display() {
+    int x = 0, y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    SDL_Point pointer{x, y};
+    for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_PointInRect(&pointer, &bounds)) return d;
+    }
+    return 0;
+}
+
+// A plain window: the largest whole multiple of 640x400 that leaves a margin on the display.
+SDL_Point window_size(int display) {
+    SDL_Rect usable{0, 0, host::screen_width, host::screen_height};
+    SDL_GetDisplayUsableBounds(display, &usable);
+    int scale = std::max(1, std::min(usable.w * 9 / 10 / host::screen_width, usable.h * 9 / 10 / host::screen_height));
+    return {host::screen_width * scale, host::screen_height * scale};
+}
+
+class WindowPresenter : public host::Presenter {
+public:
+    ~WindowPresenter() override {
+        if (texture_) SDL_DestroyTexture(texture_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();
+    }
+
+    // The window, or the reason there is none.
+    bool open(WindowKind kind, std::string& problem) {
+        const char* daemon_window = std::getenv("XSCREENSAVER_WINDOW");
+        screensaver_hack_ = daemon_window && *daemon_window;
+        // The screensaver daemon ends a hack with SIGTERM and expects it gone at once; elsewhere too
+        // a window leaves nothing behind to tidy up, so SDL keeps out of the signals.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+        if (screensaver_hack_) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+            SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");  // the daemon's own timers must run on
+        }
+        // Without a graphics device (and in the daemon's window) the picture is scaled here
+        // straight into the window's shared memory; SDL's own software scaling costs several times
+        // as much, and OpenGL drawn by the processor more still.
+        const char* renderer_asked = std::getenv("SDL_RENDER_DRIVER");
+        paint_surface_ = (screensaver_hack_ || !graphics_device_present()) && !(renderer_asked && *renderer_asked);
+        if (paint_surface_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return failed(problem);
+        if (!shows_anything(SDL_GetCurrentVideoDriver())) {
+            problem = "no display to open it on";
+            return false;
+        }
+
+        window_ = create_window(kind, daemon_window);
+        if (!window_) return failed(problem);
+        SDL_Surface* surface = paint_surface_ ? SDL_GetWindowSurface(window_) : nullptr;
+        paint_surface_ = surface && surface->format->BytesPerPixel == 4;
+        if (!paint_surface_) {
+            renderer_ = SDL_CreateRenderer(window_, -1, 0);
+            if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+            if (!renderer_) return failed(problem);
+            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                         host::screen_width, host::screen_height);
+            if (!texture_) return failed(problem);
+        }
+
+        if (!screensaver_hack_) SDL_ShowCursor(SDL_DISABLE);
+        draw();
+        if (!screensaver_hack_) pointer_rests();
+        return true;
+    }
+
+    void present(const host::Screen& screen) override { show(screen); }
+    void screen_changed(const host::Screen& screen) override { show(screen); }
+
+    void pump_input() override {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_WINDOWEVENT) {
+                if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) draw();
+                continue;
+            }
+            // The daemon watches the user itself and ends the hack when it sees them.
+            if (!screensaver_hack_) take_input(event);
+        }
+    }
+
+private:
+    SDL_Window* create_window(WindowKind kind, const char* daemon_window) {
+        if (screensaver_hack_) {
+            auto id = static_cast<uintptr_t>(std::strtoull(daemon_window, nullptr, 0));
+            return SDL_CreateWindowFrom(reinterpret_cast<void*>(id));
+        }
+        int display = pointer_display();
+        if (kind == WindowKind::fullscreen) {
+            // The display's own size as well, for a desktop without a window manager to carry out
+            // the fullscreen request.
+            SDL_Rect bounds{0, 0, host::screen_width, host::screen_height};
+            SDL_GetDisplayBounds(display, &bounds);
+            return SDL_CreateWindow("nimbrel", bounds.x, bounds.y, bounds.w, bounds.h,
+                                    SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
+        }
+        int where = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+        SDL_Point size = window_size(display);
+        return SDL_CreateWindow("nimbrel", where, where, size.x, size.y, SDL_WINDOW_RESIZABLE);
+    }
+
+    void show(const host::Screen& screen) {
+        visible_ = graphics_visible(screen);
+        palette_ = shown_palette(screen);
+        if (visible_) {
+            std::copy(screen.view_pixels(), screen.view_pixels() + host::page_bytes, pixels_.begin());
+            if (texture_) fill_texture();
+        }
+        draw();
+    }
+
+    bool failed(std::string& problem) {
+        problem = SDL_GetError();
+        return false;
+    }
+
+    void fill_texture() {
+        std::array<Uint32, 16> argb;
+        for (size_t c = 0; c < argb.size(); ++c) {
+            argb[c] = 0xFF000000u | (Uint32{palette_[c].red} << 16) | (Uint32{palette_[c].green} << 8) | palette_[c].blue;
+        }
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+        const uint8_t* from = pixels_.data();
+        for (int y = 0; y < host::screen_height; ++y) {
+            auto* to = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(pixels) + y * pitch);
+            for (int x = 0; x < host::screen_width; ++x) to[x] = argb[*from++ & 15u];
+        }
+        SDL_UnlockTexture(texture_);
+    }
+
+    // The last frame again, fitted to the window as it is now.
+    void draw() {
+        if (paint_surface_) {
+            draw_surface();
+            return;
+        }
+        int width = 0, height = 0;
+        SDL_GetRendererOutputSize(renderer_, &width, &height);
+        placement_ = fit_picture(width, height);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        if (visible_) {
+            SDL_Rect target{placement_.x, placement_.y, placement_.width, placement_.height};
+            SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+        }
+        SDL_RenderPresent(renderer_);
+    }
+
+    void draw_surface() {
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);  // made anew when the window's size changed
+        if (!surface || surface->format->BytesPerPixel != 4) return;
+        placement_ = fit_picture(surface->w, surface->h);
+        std::array<uint32_t, 16> colors;
+        for (size_t c = 0; c < colors.size(); ++c) colors[c] = SDL_MapRGB(surface->format, palette_[c].red, palette_[c].green, palette_[c].blue);
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+        scale_picture(pixels_.data(), colors, visible_ ? placement_ : Placement{}, SDL_MapRGB(surface->format, 0, 0, 0),
+                      static_cast<uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch);
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        SDL_UpdateWindowSurface(window_);
+    }
+
+    void take_input(const SDL_Event& event) {
+        switch (event.type) {
+            case SDL_QUIT:
+                // Closing the window ends the run as a key does.
+                dos_key_push(dos_character(dos_escape));
+                break;
+            case SDL_KEYDOWN:
+                dos_key_push(dos_key_for_sdl(event.key.keysym.sym, event.key.keysym.mod));
+                break;
+            case SDL_TEXTINPUT:
+                for (DosKey key : dos_keys_for_text(event.text.text)) dos_key_push(key);
+                break;
+            case SDL_MOUSEMOTION: pointer_moved(event.motion.x, event.motion.y); break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                bool down = event.type == SDL_MOUSEBUTTONDOWN;
+                if (event.button.button == SDL_BUTTON_LEFT) host::mouse_host_button(host::MouseButton::left, down);
+                if (event.button.button == SDL_BUTTON_RIGHT) host::mouse_host_button(host::MouseButton::right, down);
+                break;
+            }
+            default: break;
+        }
+    }
+
+    // The machine learns where the pointer rests as the window opens; only leaving that place
+    // later is a movement.
+    void pointer_rests() {
+        int global_x = 0, global_y = 0, window_x = 0, window_y = 0;
+        SDL_GetGlobalMouseState(&global_x, &global_y);
+        SDL_GetWindowPosition(window_, &window_x, &window_y);
+        pointer_x_ = global_x - window_x;
+        pointer_y_ = global_y - window_y;
+        report_pointer();
+    }
+
+    void pointer_moved(int x, int y) {
+        // SDL reports the pointer's place again when the window appears under it or takes the
+        // focus; only a pointer that has left its place has moved.
+        if (x == pointer_x_ && y == pointer_y_) return;
+        pointer_x_ = x;
+        pointer_y_ = y;
+        report_pointer();
+    }
+
+    void report_pointer() {
+        ScreenPoint at = screen_point(placement_, pointer_x_ + 0.5, pointer_y_ + 0.5);
+        host::mouse_host_moved(at.x, at.y);
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    bool paint_surface_ = false;  // into the window's own pixels; otherwise through a renderer
+    std::array<uint8_t, host::page_bytes> pixels_{};  // the last page shown
+    std::array<Rgb, 16> palette_{};
+    Placement placement_;
+    bool visible_ = false;
+    bool screensaver_hack_ = false;
+    int pointer_x_ = 0, pointer_y_ = 0;  // in the window
+};
+
+}  // namespace
+
+std::unique_ptr<host::Presenter> make_window_presenter(WindowKind kind, std::string& problem) {
+    auto presenter = std::make_unique<WindowPresenter>();
+    if (!presenter->open(kind, problem)) return nullptr;
+    return presenter;
+}
+
+}  // namespace frontend

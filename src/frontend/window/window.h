@@ -1,0 +1,15 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/host/presenter.h"
+
+namespace frontend {
+
+enum class WindowKind { fullscreen, window };
+
+// A window showing the displayed page (or, when XSCREENSAVER_WINDOW names one, that X window).
+// Null, with the reason in `problem`, when none can be opened.
+std::unique_ptr<host::Presenter> make_window_presenter(WindowKind kind, std::string& problem);
+
+}  // namespace frontend

@@ -1,0 +1,50 @@
+#include "frontend/window/window_keys.h"
+
+namespace frontend {
+namespace {
+
+struct Named {
+    SDL_Keycode key;
+    NamedKey named;
+};
+
+constexpr Named named_keys[] = {
+    {SDLK_UP, NamedKey::up},         {SDLK_DOWN, NamedKey::down},         {SDLK_LEFT, NamedKey::left},
+    {SDLK_RIGHT, NamedKey::right},   {SDLK_HOME, NamedKey::home},         {SDLK_END, NamedKey::end},
+    {SDLK_PAGEUP, NamedKey::page_up}, {SDLK_PAGEDOWN, NamedKey::page_down}, {SDLK_INSERT, NamedKey::insert},
+    {SDLK_DELETE, NamedKey::del},    {SDLK_F1, NamedKey::f1},             {SDLK_F2, NamedKey::f2},
+    {SDLK_F3, NamedKey::f3},         {SDLK_F4, NamedKey::f4},             {SDLK_F5, NamedKey::f5},
+    {SDLK_F6, NamedKey::f6},         {SDLK_F7, NamedKey::f7},             {SDLK_F8, NamedKey::f8},
+    {SDLK_F9, NamedKey::f9},         {SDLK_F10, NamedKey::f10},           {SDLK_F11, NamedKey::f11},
+    {SDLK_F12, NamedKey::f12},
+};
+
+}  // namespace
+
+DosKey dos_key_for_sdl(SDL_Keycode key, Uint16 modifiers) {
+    switch (key) {
+        case SDLK_BACKSPACE: return dos_character(dos_backspace);
+        case SDLK_TAB: return (modifiers & KMOD_SHIFT) ? dos_named(NamedKey::back_tab) : dos_character(dos_tab);
+        case SDLK_RETURN: case SDLK_KP_ENTER: return dos_character(dos_enter);
+        case SDLK_ESCAPE: return dos_character(dos_escape);
+        default: break;
+    }
+    if ((modifiers & KMOD_CTRL) && key >= SDLK_a && key <= SDLK_z) {
+        return dos_character(static_cast<uint8_t>(key - SDLK_a + 1));
+    }
+    for (const Named& n : named_keys) {
+        if (n.key == key) return dos_named(n.named);
+    }
+    return {};
+}
+
+std::vector<DosKey> dos_keys_for_text(const char* utf8) {
+    std::vector<DosKey> keys;
+    for (const char* c = utf8; *c; ++c) {
+        auto byte = static_cast<unsigned char>(*c);
+        if (byte >= 0x20 && byte < 0x7F) keys.push_back(dos_character(byte));
+    }
+    return keys;
+}
+
+}  // namespace frontend

@@ -1,0 +1,18 @@
+#pragma once
+#include <SDL.h>
+
+#include <vector>
+
+#include "frontend/dos_key.h"
+
+namespace frontend {
+
+// The DOS code of a key press that does not arrive as text: Backspace, Tab, Enter, Esc,
+// Ctrl+letter, the function and cursor keys. No key for the rest (printable keys come as text,
+// modifier keys alone give nothing).
+DosKey dos_key_for_sdl(SDL_Keycode key, Uint16 modifiers);
+
+// The DOS codes of typed text: its printable ASCII characters, as typed.
+std::vector<DosKey> dos_keys_for_text(const char* utf8);
+
+}  // namespace frontend

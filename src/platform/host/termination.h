@@ -1,0 +1,23 @@
+#pragma once
+
+namespace host {
+
+// How the host ends a run from outside (a screensaver daemon's SIGTERM, a closed terminal's
+// SIGHUP): the run winds down as if a key had been pressed, gives the screen back, writes
+// nothing more, and the process exits with 128 + the signal number. A crash puts the host's
+// display back before the process dies of it. Ctrl-C stays the program's own business.
+void termination_install();
+
+// The signal that asked the run to end, or 0.
+int termination_signal();
+
+// Whether the screen is taken over right now; outside that time a termination signal ends the
+// process at once, since there is nothing to give back.
+void termination_screen_taken(bool taken);
+
+// A routine that puts the host's display back using only async-signal-safe calls; run before
+// the process dies of a crash. One at a time; nullptr removes it.
+using EmergencyRestore = void (*)();
+void termination_set_emergency_restore(EmergencyRestore restore);
+
+}  // namespace host

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing_support::eventually;
+using testing_support::run_command;
+
+// A tmux server of its own (its own socket) with one pane of 100x30.
+class TmuxPane {
+public:
+    explicit TmuxPane(const std::string& command)
+        : socket_("nimbrel-test-" + std::to_string(::getpid()) + "-" + std::to_string(++count_)) {
+        run({"new-session", "-d", "-x", "100", "-y", "30", "-s", "test", command});
+    }
+    ~TmuxPane() { run({"kill-server"}); }
+
+    std::string run(std::vector<std::string> arguments) const {
+        arguments.insert(arguments.begin(), {"tmux", "-L", socket_, "-f", "/dev/null"});
+        return run_command(arguments, {"TERM=xterm-256color", "TMUX="}, 10s).output;
+    }
+    std::string text() const { return run({"capture-pane", "-p", "-t", "test"}); }
+    std::string text_with_colours() const { return run({"capture-pane", "-p", "-e", "-t", "test"}); }
+    std::string format(const std::string& f) const {
+        std::string v = run({"display-message", "-p", "-t", "test", f});
+        while (!v.empty() && v.back() == '\n') v.pop_back();
+        return v;
+    }
+
+private:
+    static inline int count_ = 0;
+    std::string socket_;
+};
+
+// Whether a captured pane sets a colour other than black: 38;2;r;g;b or 48;2;r;g;b with a
+// component not 0, or 38;5;n or 48;5;n with n not 0 or 16.
+bool has_coloured_cells(const std::string& captured) {
+    for (size_t at = captured.find("\x1b["); at != std::string::npos; at = captured.find("\x1b[", at + 1)) {
+        size_t end = captured.find('m', at);
+        if (end == std::string::npos) break;
+        std::vector<int> p;
+        std::stringstream parts(captured.substr(at + 2, end - at - 2));
+        for (std::string part; std::getline(parts, part, ';');) p.push_back(part.empty() ? 0 : std::atoi(part.c_str()));
+        for (size_t k = 0; k + 2 < p.size(); ++k) {
+            if (p[k] != 38 && p[k] != 48) continue;
+            if (p[k + 1] == 2 && k + 4 < p.size() && (p[k + 2] || p[k + 3] || p[k + 4])) return true;
+            if (p[k + 1] == 5 && p[k + 2] != 0 && p[k + 2] != 16) return true;
+        }
+    }
+    return false;
+}
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Ending {
+    const char* what;
+    std::vector<std::vector<std::string>> keys;  // tmux send-keys arguments, one call each
+    int status;
+    bool banner;
+    std::vector<std::pair<int, int>> sizes = {};  // the pane resized to these first, in turn
+    int signal_number = 0;                         // sent to the program instead of keys
+    bool shell_reports = false;                    // the shell writes a line of its own after it
+};
+
+void PrintTo(const Ending& e, std::ostream* os) { *os << e.what; }
+
+class TerminalEndToEnd : public ::testing::TestWithParam<Ending> {};
+
+// The program in a pane that shows known text: stars in colour, then the key, then the pane as it
+// was, with the cursor where it was and no stray byte left for the shell.
+TEST_P(TerminalEndToEnd, ShowsStarsAndGivesThePaneBack) {
+    if (!testing_support::tool_available("tmux")) GTEST_SKIP() << "tmux is not installed";
+    const Ending& ending = GetParam();
+    fs::path folder = fs::temp_directory_path() / ("nimbrel-tmux-" + std::to_string(::getpid()) + "-" + std::to_string(std::hash<std::string>()(ending.what)));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    struct Cleanup {
+        fs::path folder;
+        ~Cleanup() { fs::remove_all(folder); }
+    } cleanup{folder};
+    std::ofstream(folder / "run.sh")
+        << "printf 'nimbrel terminal test\\nknown text: 12345'\n"
+        << "stty -g > " << (folder / "modes_before") << "\n"
+        << "env -u NIMBREL_CLOCK -u NIMBREL_CAPTURE -u NIMBREL_MACHINE NIMBREL_DISPLAY=terminal "
+        << "COLORTERM=truecolor LANG=C sh -c 'echo $$ > " << (folder / "pid") << "; exec \"$0\" -w=2' "
+        << NIMBREL_BINARY << "\n"
+        << "echo $? > " << (folder / "status.tmp") << "\n"
+        << "stty -g > " << (folder / "modes_after") << "\n"
+        // Whatever reaches the terminal's input after the program has gone.
+        << "stty -icanon -echo min 0 time 5; dd bs=256 count=1 of=" << (folder / "strays") << " 2>/dev/null\n"
+        << "mv " << (folder / "status.tmp") << " " << (folder / "status") << "\n"
+        << "exec sleep 600\n";
+    TmuxPane pane("sh " + (folder / "run.sh").string());
+
+    ASSERT_TRUE(eventually([&] { return pane.format("#{alternate_on}") == "1" && has_coloured_cells(pane.text_with_colours()); }, 15s))
+        << pane.text_with_colours();
+    for (auto [columns, rows] : ending.sizes) {
+        pane.run({"resize-window", "-t", "test", "-x", std::to_string(columns), "-y", std::to_string(rows)});
+        EXPECT_EQ(pane.format("#{pane_width}x#{pane_height}"), std::to_string(columns) + "x" + std::to_string(rows));
+        if (columns >= 10) {
+            EXPECT_TRUE(eventually([&] { return has_coloured_cells(pane.text_with_colours()); }, 5s)) << columns << "x" << rows;
+        } else {
+            struct timespec pause{0, 300'000'000};
+            nanosleep(&pause, nullptr);
+        }
+    }
+    if (ending.signal_number != 0) {
+        ASSERT_TRUE(eventually([&] { return !read_file(folder / "pid").empty(); }, 5s));
+        ::kill(std::atoi(read_file(folder / "pid").c_str()), ending.signal_number);
+    }
+    for (const std::vector<std::string>& keys : ending.keys) {
+        std::vector<std::string> send{"send-keys", "-t", "test"};
+        send.insert(send.end(), keys.begin(), keys.end());
+        pane.run(send);
+        struct timespec pause{0, 100'000'000};
+        nanosleep(&pause, nullptr);
+    }
+    ASSERT_TRUE(eventually([&] { return fs::exists(folder / "status"); }, 15s)) << pane.text();
+
+    EXPECT_EQ(read_file(folder / "status"), std::to_string(ending.status) + "\n");
+    EXPECT_EQ(read_file(folder / "strays"), "");
+    EXPECT_EQ(pane.format("#{alternate_on}"), "0");
+    EXPECT_EQ(pane.format("#{cursor_flag}"), "1");
+    EXPECT_EQ(read_file(folder / "modes_after"), read_file(folder / "modes_before"));  // echo and all
+    std::string shown = pane.text();
+    EXPECT_EQ(shown.rfind("nimbrel terminal test\nknown text: 12345", 0), 0u) << shown;
+    if (ending.banner) {
+        EXPECT_NE(shown.find("NIMB"), std::string::npos) << shown;
+    } else if (!ending.shell_reports) {
+        EXPECT_EQ(pane.format("#{cursor_x},#{cursor_y}"), "17,1");
+        EXPECT_EQ(shown.find_first_not_of('\n', std::string("nimbrel terminal test\nknown text: 12345").size()), std::string::npos) << shown;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TerminalEndToEnd,
+    ::testing::Values(Ending{"backspace", {{"BSpace"}}, 1, false},
+                      Ending{"cursor key", {{"Up"}}, 0, true},
+                      Ending{"mouse movement", {{"-l", "\x1b[<35;10;5M"}, {"-l", "\x1b[<35;40;15M"}}, 0, true},
+                      Ending{"resizes", {{"BSpace"}}, 1, false, {{40, 12}, {3, 2}, {1, 1}, {150, 50}, {100, 30}}},
+                      // Ended from outside: the pane exactly as before, and the signal in the status.
+                      Ending{"terminated", {}, 143, false, {}, SIGTERM},
+                      Ending{"hung up", {}, 129, false, {}, SIGHUP},
+                      // A crash still gives the terminal back before the process dies of it.
+                      Ending{"crashed", {}, 139, false, {}, SIGSEGV, true}),
+    [](const ::testing::TestParamInfo<Ending>& info) {
+        std::string name = info.param.what;
+        for (char& c : name) if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return name;
+    });
+
+}  // namespace

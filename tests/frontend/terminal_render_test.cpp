@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "frontend/terminal_render.h"
+
+namespace {
+
+using frontend::Cell;
+using frontend::CellPicture;
+using frontend::ColorDepth;
+using frontend::RenderStyle;
+using frontend::TermColor;
+
+// Just enough of a terminal to replay what the renderer writes: cursor positioning (CUP, CUF),
+// colours (SGR 38/48 in both forms, and reset), space and the two half blocks. Anything else fails.
+class MiniTerminal {
+public:
+    MiniTerminal(int columns, int rows) : columns_(columns), rows_(rows), cells_(static_cast<size_t>(columns * rows)) {}
+    explicit MiniTerminal(const CellPicture& shown) : MiniTerminal(shown.columns, shown.rows) { cells_ = shown.cells; }
+
+    void play(const std::string& bytes, ColorDepth depth) {
+        for (size_t i = 0; i < bytes.size();) {
+            if (bytes.compare(i, 2, "\x1b[") == 0) {
+                size_t end = bytes.find_first_of("HCmhl", i + 2);
+                ASSERT_NE(end, std::string::npos);
+                sequence(bytes.substr(i + 2, end - i - 2), bytes[end], depth);
+                i = end + 1;
+            } else if (bytes[i] == ' ') {
+                put(bg_, bg_);
+                i += 1;
+            } else if (bytes.compare(i, 3, "\u2580") == 0) {
+                put(fg_, bg_);
+                i += 3;
+            } else if (bytes.compare(i, 3, "\u2584") == 0) {
+                put(bg_, fg_);
+                i += 3;
+            } else {
+                FAIL() << "unexpected byte " << int(static_cast<unsigned char>(bytes[i])) << " at " << i;
+            }
+        }
+    }
+
+    const std::vector<Cell>& cells() const { return cells_; }
+
+private:
+    static constexpr TermColor unset = 0xFFFFFFFF;
+
+    void sequence(const std::string& params, char final, ColorDepth depth) {
+        std::vector<int> p;
+        size_t at = params[0] == '?' ? 1 : 0;
+        while (at < params.size()) {
+            size_t semicolon = params.find(';', at);
+            p.push_back(std::stoi(params.substr(at, semicolon - at)));
+            at = semicolon == std::string::npos ? params.size() : semicolon + 1;
+        }
+        if (final == 'H') {
+            row_ = (p.size() > 0 ? p[0] : 1) - 1;
+            column_ = (p.size() > 1 ? p[1] : 1) - 1;
+            pending_wrap_ = false;
+        } else if (final == 'C') {
+            ASSERT_FALSE(pending_wrap_);
+            column_ += p.empty() ? 1 : p[0];
+            ASSERT_LT(column_, columns_);
+        } else if (final == 'm') {
+            if (p.empty()) { fg_ = bg_ = unset; return; }
+            for (size_t k = 0; k < p.size();) {
+                ASSERT_TRUE(p[k] == 38 || p[k] == 48);
+                TermColor& target = p[k] == 38 ? fg_ : bg_;
+                if (depth == ColorDepth::truecolor) {
+                    ASSERT_EQ(p[k + 1], 2);
+                    target = static_cast<TermColor>((p[k + 2] << 16) | (p[k + 3] << 8) | p[k + 4]);
+                    k += 5;
+                } else {
+                    ASSERT_EQ(p[k + 1], 5);
+                    target = static_cast<TermColor>(p[k + 2]);
+                    k += 3;
+                }
+            }
+        } else {
+            ASSERT_EQ(params, "?2026");  // synchronized output on and off
+        }
+    }
+
+    void put(TermColor top, TermColor bottom) {
+        ASSERT_FALSE(pending_wrap_) << "a glyph past the last column";
+        ASSERT_NE(top, unset);
+        ASSERT_NE(bottom, unset);
+        ASSERT_LT(row_, rows_);
+        cells_[static_cast<size_t>(row_ * columns_ + column_)] = {top, bottom};
+        if (++column_ == columns_) { column_ = columns_ - 1; pending_wrap_ = true; }
+    }
+
+    int columns_, rows_;
+    std::vector<Cell> cells_;
+    int row_ = 0, column_ = 0;
+    bool pending_wrap_ = false;
+    TermColor fg_ = unset, bg_ = unset;
+};
+
+CellPicture blank(int columns, int rows, TermColor color = 0) {
+    CellPicture p;
+    p.columns = columns;
+    p.rows = rows;
+    p.cells.assign(static_cast<size_t>(columns * rows), Cell{color, color});
+    return p;
+}
+
+TEST(TerminalRender, AnUnchangedFrameWritesOnlyItsWrapper) {
+    CellPicture picture = blank(80, 24, 0x102030);
+    picture.cells[5] = {0xFF0000, 0x00FF00};
+    for (bool synchronized : {false, true}) {
+        RenderStyle style{ColorDepth::truecolor, synchronized};
+        EXPECT_EQ(frontend::render_frame(picture, picture, style), frontend::frame_begin(style) + frontend::frame_end(style));
+    }
+    EXPECT_EQ(frontend::frame_begin({ColorDepth::truecolor, true}), "\x1b[?2026h");
+    EXPECT_EQ(frontend::frame_end({ColorDepth::truecolor, true}), "\x1b[?2026l");
+    EXPECT_EQ(frontend::render_frame(picture, picture, {ColorDepth::truecolor, false}), "");
+}
+
+TEST(TerminalRender, WritesOnlyTheChangedCellsWithShortMovesAndNoRepeatedColours) {
+    CellPicture before = blank(10, 3);
+    CellPicture after = before;
+    after.cells[2] = {0xFF0000, 0};        // row 0, column 2
+    after.cells[3] = {0xFF0000, 0};        // the next cell: no move, no colour
+    after.cells[6] = {0xFF0000, 0xFF0000}; // three columns on: a short forward move, a space
+    after.cells[15] = {0, 0x0000FF};       // row 1, column 5
+    std::string bytes = frontend::render_frame(before, after, {ColorDepth::truecolor, false});
+    EXPECT_EQ(bytes,
+              "\x1b[1;3H\x1b[38;2;255;0;0;48;2;0;0;0m\u2580\u2580"
+              "\x1b[2C\x1b[48;2;255;0;0m "
+              "\x1b[2;6H\x1b[38;2;0;0;0;48;2;0;0;255m\u2580"
+              "\x1b[m");
+}
+
+TEST(TerminalRender, ReplayedFramesShowExactlyTheNextPicture) {
+    std::mt19937 random(7);
+    for (ColorDepth depth : {ColorDepth::truecolor, ColorDepth::indexed256}) {
+        const TermColor colors[] = {0, 0x112233, 0xFFFFFF, 16, 231};
+        CellPicture shown = blank(17, 5);
+        MiniTerminal terminal(shown.columns, shown.rows);
+        terminal.play(frontend::render_frame(CellPicture{}, shown, {depth, true}), depth);
+        for (int frame = 0; frame < 200; ++frame) {
+            CellPicture next = shown;
+            int changes = static_cast<int>(random() % 12);
+            for (int k = 0; k < changes; ++k) {
+                Cell& cell = next.cells[random() % next.cells.size()];
+                cell = {colors[random() % 5], colors[random() % 5]};
+            }
+            terminal.play(frontend::render_frame(shown, next, {depth, frame % 2 == 0}), depth);
+            ASSERT_EQ(terminal.cells(), next.cells) << "frame " << frame;
+            shown = next;
+        }
+    }
+}
+
+TEST(TerminalRender, AFrameOfAnotherSizeIsDrawnWhole) {
+    CellPicture big = blank(6, 4, 0x010101);
+    std::string bytes = frontend::render_frame(blank(5, 4, 0x010101), big, {ColorDepth::truecolor, false});
+    MiniTerminal terminal(6, 4);
+    terminal.play(bytes, ColorDepth::truecolor);
+    EXPECT_EQ(terminal.cells(), big.cells);
+}
+
+TEST(TerminalRender, The256ColourTableIsMatchedToTheNearestEntry) {
+    struct Case { frontend::Rgb rgb; TermColor index; };
+    const Case cases[] = {
+        {{0, 0, 0}, 16},     {{255, 255, 255}, 231}, {{255, 0, 0}, 196}, {{0, 0, 255}, 21},
+        {{95, 135, 175}, 67}, {{128, 128, 128}, 244}, {{8, 8, 8}, 232},   {{238, 238, 238}, 255},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(frontend::term_color(c.rgb, ColorDepth::indexed256), c.index)
+            << int(c.rgb.red) << "," << int(c.rgb.green) << "," << int(c.rgb.blue);
+    }
+    EXPECT_EQ(frontend::term_color({1, 2, 3}, ColorDepth::truecolor), 0x010203u);
+}
+
+}  // namespace

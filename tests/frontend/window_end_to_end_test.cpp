@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing_support::Child;
+using testing_support::eventually;
+using testing_support::run_command;
+
+// An X server of its own, on a display number that no other server holds. Tests running side by
+// side start from numbers spread by their process ids, and move on when a number is taken.
+class PrivateDisplay {
+public:
+    PrivateDisplay() {
+        int number = 100 + static_cast<int>(::getpid() % 400) * 2;
+        for (int attempt = 0; attempt < 20 && name_.empty(); ++attempt, number = 100 + (number - 99) % 900) {
+            std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+            if (fs::exists("/tmp/.X" + std::to_string(number) + "-lock") || fs::exists(socket)) continue;
+            server_ = std::make_unique<Child>(std::vector<std::string>{
+                "Xvfb", ":" + std::to_string(number), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"});
+            eventually([&] { return fs::exists(socket) || !server_->running(); }, 15s);
+            if (server_->running() && fs::exists(socket)) name_ = ":" + std::to_string(number);
+            else problems_ += server_->output();
+        }
+    }
+    std::string problems() const { return problems_; }
+    bool ok() const { return !name_.empty(); }
+    std::string variable() const { return "DISPLAY=" + name_; }
+
+    testing_support::CommandResult run(const std::vector<std::string>& argv) const {
+        return run_command(argv, {variable()}, 15s);
+    }
+
+private:
+    std::unique_ptr<Child> server_;
+    std::string name_;
+    std::string problems_;
+};
+
+struct Shot {
+    size_t lit = 0;
+    std::set<uint32_t> colours;
+};
+
+// A screenshot of the whole display: how many pixels are lit and in which colours.
+Shot screenshot(const PrivateDisplay& display) {
+    Shot shot;
+    std::string path = (fs::temp_directory_path() / ("nimbrel-shot-" + std::to_string(::getpid()) + ".ppm")).string();
+    if (display.run({"import", "-window", "root", "-depth", "8", path}).status != 0) return shot;
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, most = 0;
+    in >> magic >> width >> height >> most;
+    in.get();
+    if (magic != "P6" || most != 255) return shot;
+    std::vector<unsigned char> rgb(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
+        uint32_t c = (uint32_t{rgb[i]} << 16) | (uint32_t{rgb[i + 1]} << 8) | rgb[i + 2];
+        if (c == 0) continue;
+        ++shot.lit;
+        shot.colours.insert(c);
+    }
+    fs::remove(path);
+    return shot;
+}
+
+bool shows_stars(const PrivateDisplay& display) {
+    Shot shot = screenshot(display);
+    return shot.lit > 100 && shot.colours.size() >= 3;
+}
+
+std::vector<std::string> nimbrel_environment(const PrivateDisplay& display, const std::string& kind) {
+    return {display.variable(), "NIMBREL_DISPLAY=" + kind, "NIMBREL_CLOCK=", "NIMBREL_CAPTURE=", "NIMBREL_MACHINE=",
+            "WAYLAND_DISPLAY=", "XSCREENSAVER_WINDOW=", "LANG=C", "LC_ALL=",
+            "LSAN_OPTIONS=suppressions=" NIMBREL_SOURCE_DIR "/tests/frontend/third_party_leaks.supp"};
+}
+
+bool tools_missing(std::string& which) {
+    for (const char* tool : {"Xvfb", "xdotool", "import", "xwininfo"}) {
+        if (!testing_support::tool_available(tool)) { which = tool; return true; }
+    }
+    return false;
+}
+
+#define SKIP_WITHOUT_X_TOOLS()                                                \
+    do {                                                                      \
+        std::string missing;                                                  \
+        if (tools_missing(missing)) GTEST_SKIP() << missing << " is not installed"; \
+    } while (0)
+
+#ifdef NIMBREL_HAVE_SDL2
+struct WindowEnding {
+    const char* what;
+    std::vector<std::string> action;  // an xdotool command
+    int status;
+};
+
+void PrintTo(const WindowEnding& e, std::ostream* os) { *os << e.what; }
+
+class WindowEndToEnd : public ::testing::TestWithParam<WindowEnding> {};
+
+// Stars in several colours; a pointer resting where the window opened does not end the run,
+// what the user does then does.
+TEST_P(WindowEndToEnd, ShowsStarsUntilTheUserActs) {
+    SKIP_WITHOUT_X_TOOLS();
+    PrivateDisplay display;
+    ASSERT_TRUE(display.ok()) << "Xvfb did not start: " << display.problems();
+    ASSERT_EQ(display.run({"xdotool", "mousemove", "400", "300"}).status, 0);
+
+    Child nimbrel({NIMBREL_BINARY, "-w=2"}, nimbrel_environment(display, "fullscreen"));
+    EXPECT_TRUE(eventually([&] { return shows_stars(display); }, 20s)) << nimbrel.output();
+    // Time for the window to settle and for SDL's own pointer events to come and go.
+    EXPECT_FALSE(nimbrel.wait(1500ms).has_value()) << nimbrel.output();
+
+    std::vector<std::string> action{"xdotool"};
+    action.insert(action.end(), GetParam().action.begin(), GetParam().action.end());
+    ASSERT_EQ(display.run(action).status, 0);
+    std::optional<int> status = nimbrel.wait(10s);
+    ASSERT_TRUE(status.has_value()) << "still running after: " << GetParam().what;
+    EXPECT_EQ(*status, GetParam().status) << nimbrel.output();
+    // The banner comes after every ending but backspace.
+    EXPECT_EQ(nimbrel.output().find("NIMB") != std::string::npos, GetParam().status == 0) << nimbrel.output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, WindowEndToEnd,
+                         ::testing::Values(WindowEnding{"pointer movement", {"mousemove", "700", "500"}, 0},
+                                           WindowEnding{"backspace", {"key", "BackSpace"}, 1},
+                                           WindowEnding{"letter", {"key", "q"}, 0}),
+                         [](const ::testing::TestParamInfo<WindowEnding>& info) {
+                             std::string name = info.param.what;
+                             for (char& c : name) if (c == ' ') c = '_';
+                             return name;
+                         });
+
+TEST(WindowHack, DrawsIntoTheDaemonsWindowAndEndsOnSigterm) {
+    SKIP_WITHOUT_X_TOOLS();
+    PrivateDisplay display;
+    ASSERT_TRUE(display.ok()) << "Xvfb did not start: " << display.problems();
+    // The root window stands in for the window the daemon would make.
+    std::string info = display.run({"xwininfo", "-root", "-int"}).output;
+    size_t at = info.find("Window id: ");
+    ASSERT_NE(at, std::string::npos) << info;
+    std::string id = std::to_string(std::stoul(info.substr(at + 11)));
+
+    std::vector<std::string> environment = nimbrel_environment(display, "auto");
+    environment.push_back("XSCREENSAVER_WINDOW=" + id);
+    Child nimbrel({NIMBREL_BINARY}, environment);
+    EXPECT_TRUE(eventually([&] { return shows_stars(display); }, 20s)) << nimbrel.output();
+    // The daemon, not the hack, watches the pointer.
+    ASSERT_EQ(display.run({"xdotool", "mousemove", "10", "10"}).status, 0);
+    EXPECT_FALSE(nimbrel.wait(1s).has_value()) << nimbrel.output();
+
+    nimbrel.signal(SIGTERM);
+    std::optional<int> status = nimbrel.wait(3s);
+    ASSERT_TRUE(status.has_value()) << "still running after SIGTERM";
+    EXPECT_EQ(*status, 128 + SIGTERM);
+}
+#endif
+
+TEST(WindowFallback, WithoutAWindowTheRunGoesOnAndSaysWhy) {
+    Child nimbrel({NIMBREL_BINARY, "-t=0"}, {"NIMBREL_DISPLAY=fullscreen", "NIMBREL_CLOCK=1000", "NIMBREL_CAPTURE=",
+                                            "DISPLAY=:nowhere", "WAYLAND_DISPLAY=", "XSCREENSAVER_WINDOW=", "SDL_VIDEODRIVER="});
+    EXPECT_EQ(nimbrel.wait(20s), std::optional<int>(1));
+    EXPECT_NE(nimbrel.output().find("nimbrel: no window can be opened ("), std::string::npos) << nimbrel.output();
+    EXPECT_NE(nimbrel.output().find("); showing nothing\n"), std::string::npos) << nimbrel.output();
+}
+
+}  // namespace
