@@ -52,16 +52,31 @@ std::vector<uint8_t> downscale(const uint8_t* pixels, int width, int height) {
     std::vector<uint8_t> out;
     if (width <= 0 || height <= 0) return out;
     out.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-    std::vector<Span> columns(static_cast<size_t>(width));
-    for (int x = 0; x < width; ++x) columns[static_cast<size_t>(x)] = source_span(x, width, host::screen_width);
 
     // Nearly every block of a star field is empty. The source rows of an output row, OR-ed
-    // together eight pixels at a time, show at a glance which blocks have anything in them.
+    // together eight pixels at a time, show at a glance which blocks have anything in them: a
+    // block within one group of eight is empty when its bytes of that group are.
     constexpr int words = host::screen_width / 8;
+    struct Column {
+        Span span;
+        int word = -1;  // -1: the block spans groups; look at its bytes one by one
+        uint64_t mask = 0;
+    };
+    std::vector<Column> columns(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x) {
+        Column& c = columns[static_cast<size_t>(x)];
+        c.span = source_span(x, width, host::screen_width);
+        if (c.span.begin / 8 != (c.span.end - 1) / 8) continue;
+        uint8_t bytes[8] = {};
+        for (int b = c.span.begin; b < c.span.end; ++b) bytes[b % 8] = 0xFF;
+        std::memcpy(&c.mask, bytes, sizeof c.mask);
+        c.word = c.span.begin / 8;
+    }
+
     std::array<uint64_t, words> lit;
     const auto* lit_bytes = reinterpret_cast<const uint8_t*>(lit.data());
     uint8_t* to = out.data();
-    for (int y = 0; y < height; ++y) {
+    for (int y = 0; y < height; ++y, to += width) {
         Span rows = source_span(y, height, host::screen_height);
         lit.fill(0);
         for (int sy = rows.begin; sy < rows.end; ++sy) {
@@ -72,10 +87,13 @@ std::vector<uint8_t> downscale(const uint8_t* pixels, int width, int height) {
                 lit[static_cast<size_t>(w)] |= eight;
             }
         }
-        for (const Span& c : columns) {
-            bool empty = std::all_of(lit.begin() + c.begin / 8, lit.begin() + (c.end - 1) / 8 + 1, [](uint64_t w) { return w == 0; }) ||
-                         std::all_of(lit_bytes + c.begin, lit_bytes + c.end, [](uint8_t v) { return (v & 15u) == 0; });
-            *to++ = empty ? 0 : block_color(pixels, rows, c);
+        if (std::all_of(lit.begin(), lit.end(), [](uint64_t w) { return w == 0; })) continue;  // already 0
+        for (int x = 0; x < width; ++x) {
+            const Column& c = columns[static_cast<size_t>(x)];
+            bool empty = c.word >= 0 ? (lit[static_cast<size_t>(c.word)] & c.mask) == 0
+                                     : std::all_of(lit_bytes + c.span.begin, lit_bytes + c.span.end,
+                                                   [](uint8_t v) { return v == 0; });
+            if (!empty) to[x] = block_color(pixels, rows, c.span);
         }
     }
     return out;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace frontend {
 namespace {
@@ -62,12 +63,13 @@ int forms_of(const Cell& cell, Form (&forms)[2]) {
     return 2;
 }
 
-// The colour most halves of the picture have (the ground the stars move on), by majority vote.
-TermColor ground_of(const CellPicture& picture) {
+// The colour most halves of the changed cells have (the ground the stars move on, left behind
+// where they were), by majority vote.
+TermColor ground_of(const CellPicture& picture, const std::vector<size_t>& changed) {
     TermColor candidate = 0;
     size_t votes = 0;
-    for (const Cell& cell : picture.cells) {
-        for (TermColor c : {cell.top, cell.bottom}) {
+    for (size_t i : changed) {
+        for (TermColor c : {picture.cells[i].top, picture.cells[i].bottom}) {
             if (votes == 0) candidate = c;
             votes = c == candidate ? votes + 1 : votes - 1;
         }
@@ -77,8 +79,8 @@ TermColor ground_of(const CellPicture& picture) {
 
 class Writer {
 public:
-    Writer(const RenderStyle& style, const CellPicture& next, std::string& out)
-        : style_(style), next_(next), out_(out), ground_(ground_of(next)) {}
+    Writer(const RenderStyle& style, const CellPicture& next, TermColor ground, std::string& out)
+        : style_(style), next_(next), out_(out), ground_(ground), ground_change_size_(3 + color_part_size(ground)) {}
 
     // Writes the cell at row, column, which stands at the start of `run` equal cells that all
     // change.
@@ -88,27 +90,25 @@ public:
         Form forms[2];
         int count = forms_of(cell, forms);
         const Form* taken = nullptr;
-        Bytes best;
         size_t best_cost = 0;
         for (int i = 0; i < count; ++i) {
             const Form& f = forms[i];
-            Bytes candidate;
-            colors(candidate, f.fg, f.bg);
-            candidate.add(f.glyph);
             // Leaving the ground as the background costs a colour change back at the next cell
             // of ground, and a run pays the glyph once per cell.
             TermColor bg_after = f.bg ? *f.bg : bg_.value_or(ground_);
-            size_t cost = candidate.size() + f.glyph.size() * static_cast<size_t>(run - 1) +
-                          (bg_after != ground_ && bg_ == ground_ ? background_change_size(ground_) : 0);
+            size_t cost = colors_size(f.fg, f.bg) + f.glyph.size() * static_cast<size_t>(run) +
+                          (bg_after != ground_ && bg_ == ground_ ? ground_change_size_ : 0);
             if (!taken || cost < best_cost) {
                 taken = &f;
-                best = candidate;
                 best_cost = cost;
             }
         }
+        Bytes b;
+        colors(b, taken->fg, taken->bg);
+        b.add(taken->glyph);
+        out_ += b.view();
         if (taken->fg) fg_ = taken->fg;
         if (taken->bg) bg_ = taken->bg;
-        out_ += best.view();
         advance(row, column);
     }
 
@@ -216,18 +216,26 @@ private:
         b.add("m");
     }
 
-    size_t background_change_size(TermColor c) const {
-        Bytes b;
-        b.add("\x1b[");
-        color_part(b, false, c);
-        b.add("m");
-        return b.size();
+    static size_t digits(uint32_t n) { return n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : 1 + digits(n / 10); }
+
+    // As long as color_part makes it.
+    size_t color_part_size(TermColor c) const {
+        if (style_.depth == ColorDepth::indexed256) return 5 + digits(c);
+        return 7 + digits(c >> 16) + digits((c >> 8) & 0xFF) + digits(c & 0xFF);
+    }
+
+    // As long as colors makes it.
+    size_t colors_size(std::optional<TermColor> fg, std::optional<TermColor> bg) const {
+        bool set_fg = fg && fg != fg_, set_bg = bg && bg != bg_;
+        if (!set_fg && !set_bg) return 0;
+        return 3 + (set_fg ? color_part_size(*fg) : 0) + (set_fg && set_bg ? 1 : 0) + (set_bg ? color_part_size(*bg) : 0);
     }
 
     const RenderStyle& style_;
     const CellPicture& next_;
     std::string& out_;
     const TermColor ground_;
+    const size_t ground_change_size_;  // of setting the ground as the background
     bool wrote_ = false;
     int row_ = -1, column_ = 0;           // the cursor; row -1: unknown, as at the start
     std::optional<TermColor> fg_, bg_;  // unknown at the start
@@ -241,26 +249,26 @@ std::string frame_end(const RenderStyle& style) { return style.synchronized ? "\
 std::string render_frame(const CellPicture& shown, const CellPicture& next, const RenderStyle& style) {
     const bool known = shown.columns == next.columns && shown.rows == next.rows &&
                        shown.cells.size() == next.cells.size();
+    std::vector<size_t> changed;
+    for (size_t i = 0; i < next.cells.size(); ++i) {
+        if (!known || shown.cells[i] != next.cells[i]) changed.push_back(i);
+    }
     std::string out = frame_begin(style);
-    Writer writer(style, next, out);
-    auto changed = [&](size_t i) { return !known || shown.cells[i] != next.cells[i]; };
-    for (int row = 0; row < next.rows; ++row) {
-        const size_t first = static_cast<size_t>(row) * static_cast<size_t>(next.columns);
-        int run = 0;  // changed cells equal to this one, from here on
-        for (int column = 0; column < next.columns; ++column) {
-            size_t i = first + static_cast<size_t>(column);
-            if (!changed(i)) continue;
-            if (run > 1) {
-                --run;
-            } else {
-                run = 1;
-                while (column + run < next.columns && changed(i + static_cast<size_t>(run)) &&
-                       next.cells[i + static_cast<size_t>(run)] == next.cells[i]) {
-                    ++run;
-                }
+    Writer writer(style, next, ground_of(next, changed), out);
+    const auto columns = static_cast<size_t>(next.columns);
+    int run = 0;  // changed cells equal to this one along its row, from here on
+    for (size_t k = 0; k < changed.size(); ++k) {
+        size_t i = changed[k];
+        if (run > 1) {
+            --run;
+        } else {
+            run = 1;
+            while (k + static_cast<size_t>(run) < changed.size() && changed[k + static_cast<size_t>(run)] == i + static_cast<size_t>(run) &&
+                   (i + static_cast<size_t>(run)) % columns != 0 && next.cells[i + static_cast<size_t>(run)] == next.cells[i]) {
+                ++run;
             }
-            writer.cell(row, column, run);
         }
+        writer.cell(static_cast<int>(i / columns), static_cast<int>(i % columns), run);
     }
     writer.finish();
     out += frame_end(style);
