@@ -1,85 +1,236 @@
 #include "frontend/terminal_render.h"
 
+#include <charconv>
 #include <optional>
 #include <string_view>
-#include <span>
 
 namespace frontend {
 namespace {
 
 constexpr std::string_view upper_half = "\u2580";
 constexpr std::string_view lower_half = "\u2584";
+constexpr std::string_view full_block = "\u2588";
 constexpr std::string_view space = " ";
+
+// A few bytes built on the stack, to weigh one way of writing something against another.
+class Bytes {
+public:
+    Bytes& add(std::string_view s) {
+        for (char c : s) put(c);
+        return *this;
+    }
+    Bytes& number(uint32_t n) {
+        size_ = static_cast<size_t>(std::to_chars(data_ + size_, data_ + sizeof data_, n).ptr - data_);
+        return *this;
+    }
+    // ESC [ n final, with n left out where it is 1.
+    Bytes& step(int n, char final) {
+        add("\x1b[");
+        if (n != 1) number(static_cast<uint32_t>(n));
+        put(final);
+        return *this;
+    }
+    size_t size() const { return size_; }
+    std::string_view view() const { return {data_, size_}; }
+
+private:
+    // The longest thing built here, two 24-bit colours and a glyph, is 41 bytes.
+    void put(char c) {
+        if (size_ < sizeof data_) data_[size_++] = c;
+    }
+
+    char data_[64];
+    size_t size_ = 0;
+};
+
+// One way to write a cell: a glyph drawn in `fg` on `bg` (either left as it is where unset).
+struct Form {
+    std::string_view glyph;
+    std::optional<TermColor> fg, bg;
+};
+
+// A cell of one colour is a space on that background or a full block in it; a cell of two is a
+// half block, upper or lower, in either colour order.
+int forms_of(const Cell& cell, Form (&forms)[2]) {
+    if (cell.top == cell.bottom) {
+        forms[0] = {space, std::nullopt, cell.top};
+        forms[1] = {full_block, cell.top, std::nullopt};
+    } else {
+        forms[0] = {upper_half, cell.top, cell.bottom};
+        forms[1] = {lower_half, cell.bottom, cell.top};
+    }
+    return 2;
+}
+
+// The colour most halves of the picture have (the ground the stars move on), by majority vote.
+TermColor ground_of(const CellPicture& picture) {
+    TermColor candidate = 0;
+    size_t votes = 0;
+    for (const Cell& cell : picture.cells) {
+        for (TermColor c : {cell.top, cell.bottom}) {
+            if (votes == 0) candidate = c;
+            votes = c == candidate ? votes + 1 : votes - 1;
+        }
+    }
+    return candidate;
+}
 
 class Writer {
 public:
-    Writer(const RenderStyle& style, int columns) : style_(style), columns_(columns) {}
+    Writer(const RenderStyle& style, const CellPicture& next, std::string& out)
+        : style_(style), next_(next), out_(out), ground_(ground_of(next)) {}
 
-    void cell(int row, int column, const Cell& cell) {
+    // Writes the cell at row, column, which stands at the start of `run` equal cells that all
+    // change.
+    void cell(int row, int column, int run) {
+        const Cell& cell = at(row, column);
         move_to(row, column);
-        // A cell of one colour is a space on that background: no glyph to leave seams. A cell of
-        // two is a half block, upper or lower, whichever needs fewer colour changes.
-        struct Choice { std::string_view glyph; std::optional<TermColor> fg, bg; };
-        const Choice one[] = {{space, std::nullopt, cell.top}};
-        const Choice two[] = {{upper_half, cell.top, cell.bottom}, {lower_half, cell.bottom, cell.top}};
-        std::span<const Choice> choices = cell.top == cell.bottom ? std::span<const Choice>(one) : std::span<const Choice>(two);
-        std::string best;
-        const Choice* taken = nullptr;
-        for (const Choice& c : choices) {
-            std::string candidate = colors(c.fg, c.bg);
-            candidate += c.glyph;
-            if (!taken || candidate.size() < best.size()) {
-                best = std::move(candidate);
-                taken = &c;
+        Form forms[2];
+        int count = forms_of(cell, forms);
+        const Form* taken = nullptr;
+        Bytes best;
+        size_t best_cost = 0;
+        for (int i = 0; i < count; ++i) {
+            const Form& f = forms[i];
+            Bytes candidate;
+            colors(candidate, f.fg, f.bg);
+            candidate.add(f.glyph);
+            // Leaving the ground as the background costs a colour change back at the next cell
+            // of ground, and a run pays the glyph once per cell.
+            TermColor bg_after = f.bg ? *f.bg : bg_.value_or(ground_);
+            size_t cost = candidate.size() + f.glyph.size() * static_cast<size_t>(run - 1) +
+                          (bg_after != ground_ && bg_ == ground_ ? background_change_size(ground_) : 0);
+            if (!taken || cost < best_cost) {
+                taken = &f;
+                best = candidate;
+                best_cost = cost;
             }
         }
         if (taken->fg) fg_ = taken->fg;
         if (taken->bg) bg_ = taken->bg;
-        out_ += best;
-        // Past the last column the terminal waits to wrap; where the cursor then is depends on
-        // the terminal, so the next cell places it afresh.
-        cursor_ = column + 1 < columns_ ? std::optional<std::pair<int, int>>({row, column + 1}) : std::nullopt;
+        out_ += best.view();
+        advance(row, column);
     }
 
-    std::string finish() {
-        if (!out_.empty()) out_ += "\x1b[m";
-        return std::move(out_);
+    void finish() {
+        if (wrote_) out_ += "\x1b[m";
     }
 
 private:
-    void move_to(int row, int column) {
-        if (cursor_ && cursor_->first == row && cursor_->second == column) return;
-        std::string absolute = "\x1b[";
-        if (row != 0 || column != 0) absolute += std::to_string(row + 1);
-        if (column != 0) absolute += ";" + std::to_string(column + 1);
-        absolute += "H";
-        if (cursor_ && cursor_->first == row && cursor_->second < column) {
-            int n = column - cursor_->second;
-            std::string forward = "\x1b[" + (n > 1 ? std::to_string(n) : std::string()) + "C";
-            if (forward.size() < absolute.size()) absolute = std::move(forward);
+    const Cell& at(int row, int column) const {
+        return next_.cells[static_cast<size_t>(row) * static_cast<size_t>(next_.columns) + static_cast<size_t>(column)];
+    }
+
+    // Past the last column the terminal waits to wrap; where the cursor then is depends on the
+    // terminal, so the next cell places it afresh.
+    void advance(int row, int column) {
+        wrote_ = true;
+        if (column + 1 < next_.columns) {
+            row_ = row;
+            column_ = column + 1;
+        } else {
+            row_ = -1;
         }
-        out_ += absolute;
     }
 
-    std::string color_part(bool foreground, TermColor c) const {
-        std::string part = foreground ? "38;" : "48;";
-        if (style_.depth == ColorDepth::indexed256) return part + "5;" + std::to_string(c);
-        return part + "2;" + std::to_string(c >> 16) + ";" + std::to_string((c >> 8) & 0xFF) + ";" +
-               std::to_string(c & 0xFF);
+    void move_to(int row, int column) {
+        if (row_ == row && column_ == column) return;
+        // The shortest of: the absolute place; down and then across; and, along the same row,
+        // the cells on the way written again as they are, where that needs no colour change.
+        Bytes best;
+        best.add("\x1b[");
+        if (row != 0 || column != 0) best.number(static_cast<uint32_t>(row + 1));
+        if (column != 0) best.add(";").number(static_cast<uint32_t>(column + 1));
+        best.add("H");
+        if (row_ >= 0 && row > row_) {
+            Bytes down, home;
+            down.step(row - row_, 'B');
+            across(down, column_, column);
+            if (down.size() < best.size()) best = down;
+            home.add("\r").step(row - row_, 'B');
+            across(home, 0, column);
+            if (home.size() < best.size()) best = home;
+        }
+        if (row_ == row && column > column_) {
+            Bytes forward;
+            across(forward, column_, column);
+            if (forward.size() < best.size()) best = forward;
+            std::optional<size_t> again = rewrite_size(row, column_, column, best.size());
+            if (again) {
+                for (int c = column_; c < column; ++c) out_ += *plain_glyph(at(row, c));
+                row_ = row;
+                column_ = column;
+                return;
+            }
+        }
+        out_ += best.view();
+        row_ = row;
+        column_ = column;
     }
 
-    std::string colors(std::optional<TermColor> fg, std::optional<TermColor> bg) const {
-        std::string parts;
-        if (fg && fg != fg_) parts = color_part(true, *fg);
-        if (bg && bg != bg_) parts += (parts.empty() ? "" : ";") + color_part(false, *bg);
-        return parts.empty() ? parts : "\x1b[" + parts + "m";
+    static void across(Bytes& b, int from, int to) {
+        if (to > from) b.step(to - from, 'C');
+        if (to < from) b.step(from - to, 'D');
+    }
+
+    // The bytes that write the cells [from, to) of a row again unchanged, if fewer than `limit`.
+    std::optional<size_t> rewrite_size(int row, int from, int to, size_t limit) const {
+        size_t size = 0;
+        for (int c = from; c < to; ++c) {
+            std::optional<std::string_view> glyph = plain_glyph(at(row, c));
+            if (!glyph) return std::nullopt;
+            size += glyph->size();
+            if (size >= limit) return std::nullopt;
+        }
+        return size;
+    }
+
+    // The glyph that shows a cell in the colours set now, if there is one.
+    std::optional<std::string_view> plain_glyph(const Cell& cell) const {
+        if (cell.top == cell.bottom) {
+            if (bg_ == cell.top) return space;
+            if (fg_ == cell.top) return full_block;
+        } else {
+            if (fg_ == cell.top && bg_ == cell.bottom) return upper_half;
+            if (fg_ == cell.bottom && bg_ == cell.top) return lower_half;
+        }
+        return std::nullopt;
+    }
+
+    void color_part(Bytes& b, bool foreground, TermColor c) const {
+        b.add(foreground ? "38;" : "48;");
+        if (style_.depth == ColorDepth::indexed256) {
+            b.add("5;").number(c);
+        } else {
+            b.add("2;").number(c >> 16).add(";").number((c >> 8) & 0xFF).add(";").number(c & 0xFF);
+        }
+    }
+
+    void colors(Bytes& b, std::optional<TermColor> fg, std::optional<TermColor> bg) const {
+        bool set_fg = fg && fg != fg_, set_bg = bg && bg != bg_;
+        if (!set_fg && !set_bg) return;
+        b.add("\x1b[");
+        if (set_fg) color_part(b, true, *fg);
+        if (set_fg && set_bg) b.add(";");
+        if (set_bg) color_part(b, false, *bg);
+        b.add("m");
+    }
+
+    size_t background_change_size(TermColor c) const {
+        Bytes b;
+        b.add("\x1b[");
+        color_part(b, false, c);
+        b.add("m");
+        return b.size();
     }
 
     const RenderStyle& style_;
-    int columns_;
-    std::string out_;
-    std::optional<std::pair<int, int>> cursor_;  // row, column; unknown at the start
-    std::optional<TermColor> fg_, bg_;           // unknown at the start
+    const CellPicture& next_;
+    std::string& out_;
+    const TermColor ground_;
+    bool wrote_ = false;
+    int row_ = -1, column_ = 0;           // the cursor; row -1: unknown, as at the start
+    std::optional<TermColor> fg_, bg_;  // unknown at the start
 };
 
 }  // namespace
@@ -90,15 +241,30 @@ std::string frame_end(const RenderStyle& style) { return style.synchronized ? "\
 std::string render_frame(const CellPicture& shown, const CellPicture& next, const RenderStyle& style) {
     const bool known = shown.columns == next.columns && shown.rows == next.rows &&
                        shown.cells.size() == next.cells.size();
-    Writer writer(style, next.columns);
+    std::string out = frame_begin(style);
+    Writer writer(style, next, out);
+    auto changed = [&](size_t i) { return !known || shown.cells[i] != next.cells[i]; };
     for (int row = 0; row < next.rows; ++row) {
+        const size_t first = static_cast<size_t>(row) * static_cast<size_t>(next.columns);
+        int run = 0;  // changed cells equal to this one, from here on
         for (int column = 0; column < next.columns; ++column) {
-            size_t i = static_cast<size_t>(row) * static_cast<size_t>(next.columns) + static_cast<size_t>(column);
-            if (known && shown.cells[i] == next.cells[i]) continue;
-            writer.cell(row, column, next.cells[i]);
+            size_t i = first + static_cast<size_t>(column);
+            if (!changed(i)) continue;
+            if (run > 1) {
+                --run;
+            } else {
+                run = 1;
+                while (column + run < next.columns && changed(i + static_cast<size_t>(run)) &&
+                       next.cells[i + static_cast<size_t>(run)] == next.cells[i]) {
+                    ++run;
+                }
+            }
+            writer.cell(row, column, run);
         }
     }
-    return frame_begin(style) + writer.finish() + frame_end(style);
+    writer.finish();
+    out += frame_end(style);
+    return out;
 }
 
 }  // namespace frontend

@@ -1,58 +1,94 @@
 #include "platform/retrace.h"
 
-#include "platform/host/clock.h"
 #include "platform/host/machine_state.h"
 #include "platform/host/retrace_source.h"
 
-std::atomic<uint16_t> retrace_count{0};
-std::atomic<uint16_t> retrace_thin_step{0};
+RetraceCount retrace_count;
+RetraceThinStep retrace_thin_step;
 
 namespace {
 
-bool counting = false;
-// Touched only by the counting side, once per retrace.
-uint16_t thin_accumulator = 0;
+std::atomic<bool> counting{false};
 
 // At 31 kHz the PC-98 refreshes at 70 Hz instead of about 56; leaving out the retraces whose
 // step carries keeps frames close to their usual length.
 constexpr uint16_t thin_step_31k = 13311;
 
-void count_retrace() {
-    uint32_t sum = uint32_t{thin_accumulator} + retrace_thin_step.load(std::memory_order_relaxed);
-    thin_accumulator = static_cast<uint16_t>(sum);
-    if (sum > 0xFFFFu) return;
-    retrace_count.fetch_add(1);
-    retrace_count.notify_all();
+struct Counted {
+    uint16_t count;
+    uint16_t accumulator;
+    uint32_t up_to;  // retraces begun (host::retraces_begun) when last counted
+};
+
+uint64_t pack(Counted c) { return uint64_t{c.count} | (uint64_t{c.accumulator} << 16) | (uint64_t{c.up_to} << 32); }
+
+Counted unpack(uint64_t bits) {
+    return {static_cast<uint16_t>(bits), static_cast<uint16_t>(bits >> 16), static_cast<uint32_t>(bits >> 32)};
+}
+
+// Every retrace since the last count adds the step to the accumulator and is counted unless that
+// addition carries. A step below 65536 carries at most once per retrace, so the carries over
+// many retraces are those of one addition of all their steps.
+Counted count_retraces(Counted c, uint32_t now, uint16_t step) {
+    uint64_t passed = static_cast<uint32_t>(now - c.up_to);
+    uint64_t sum = c.accumulator + passed * step;
+    uint64_t uncounted = sum >> 16;
+    return {static_cast<uint16_t>(c.count + (passed - uncounted)), static_cast<uint16_t>(sum), now};
 }
 
 }  // namespace
 
+uint16_t RetraceCount::load() const {
+    uint64_t bits = state_.load();
+    for (;;) {
+        if (!counting.load()) return unpack(bits).count;
+        // Read after the state, so never earlier than what another reader already counted to.
+        Counted next = count_retraces(unpack(bits), host::retraces_begun(), retrace_thin_step.load());
+        if (state_.compare_exchange_weak(bits, pack(next))) return next.count;
+    }
+}
+
+RetraceCount& RetraceCount::operator=(uint16_t value) {
+    uint64_t bits = state_.load();
+    for (;;) {
+        Counted next = unpack(bits);
+        // The accumulator goes on across a store: count up to now under the step in force.
+        if (counting.load()) next = count_retraces(next, host::retraces_begun(), retrace_thin_step.load());
+        next.count = value;
+        if (state_.compare_exchange_weak(bits, pack(next))) return *this;
+    }
+}
+
+RetraceThinStep& RetraceThinStep::operator=(uint16_t step) {
+    retrace_count.load();  // the retraces already begun were counted under the old step
+    step_.store(step);
+    return *this;
+}
+
 void retrace_start() {
-    retrace_count = 0;
-    if (counting) return;
+    if (counting.load()) {
+        retrace_count = 0;
+        return;
+    }
     bool fast_scan = host::machine().config.machine == host::MachineKind::pc98_31k;
     retrace_thin_step = fast_scan ? thin_step_31k : 0;
-    thin_accumulator = 0;
-    counting = true;
-    host::retrace_source_arm(count_retrace);
+    retrace_count.state_.store(pack({0, 0, host::retraces_begun()}));
+    counting.store(true);
 }
 
 void retrace_stop() {
-    if (!counting) return;
-    host::retrace_source_disarm();
-    counting = false;
+    if (!counting.load()) return;
+    retrace_count.load();  // what began before the stop still counts
+    counting.store(false);
 }
 
 void retrace_wait() {
-    if (!counting) {
+    if (!counting.load()) {
         host::retrace_source_wait();
         return;
     }
+    // A retrace that the thinning leaves out does not change the count: wait for the next one.
     uint16_t seen = retrace_count.load();
-    if (host::clock_is_virtual()) {
-        // Nothing else moves simulated time, so let retraces happen until one is counted.
-        while (retrace_count.load() == seen) host::retrace_source_wait();
-    } else {
-        retrace_count.wait(seen);
-    }
+    do host::retrace_source_wait();
+    while (retrace_count.load() == seen);
 }

@@ -2,10 +2,37 @@
 #include <atomic>
 #include <cstdint>
 
-// Counted vertical retraces; the counting side only increments it, the frame loop clears it.
-extern std::atomic<uint16_t> retrace_count;
-// PC-98: added to an accumulator at every retrace; a carry leaves that retrace uncounted.
-extern std::atomic<uint16_t> retrace_thin_step;
+// Counted vertical retraces, 16 bits wide, wrapping from 65535 to 0. While counting runs it
+// advances by one for every counted retrace whether or not anyone looks; nothing runs per retrace
+// to do that: each read first counts the retraces that have begun since the previous read. Only
+// retrace_start and the frame loop store to it.
+class RetraceCount {
+public:
+    uint16_t load() const;
+    operator uint16_t() const { return load(); }
+    RetraceCount& operator=(uint16_t value);
+
+private:
+    friend void retrace_start();
+    // The count, the thinning accumulator, and the retrace up to which both are counted, packed
+    // so that one compare-and-swap moves them together.
+    mutable std::atomic<uint64_t> state_{0};
+};
+
+// PC-98: added to an accumulator at every retrace; a carry leaves that retrace uncounted. A new
+// step applies to the retraces that begin after it is set.
+class RetraceThinStep {
+public:
+    uint16_t load() const { return step_.load(); }
+    operator uint16_t() const { return load(); }
+    RetraceThinStep& operator=(uint16_t step);
+
+private:
+    std::atomic<uint16_t> step_{0};
+};
+
+extern RetraceCount retrace_count;
+extern RetraceThinStep retrace_thin_step;
 
 void retrace_start();
 void retrace_stop();

@@ -13,8 +13,9 @@ using frontend::ColorDepth;
 using frontend::RenderStyle;
 using frontend::TermColor;
 
-// Just enough of a terminal to replay what the renderer writes: cursor positioning (CUP, CUF),
-// colours (SGR 38/48 in both forms, and reset), space and the two half blocks. Anything else fails.
+// Just enough of a terminal to replay what the renderer writes: cursor positioning (CUP, CUF,
+// CUB, CUD, carriage return), colours (SGR 38/48 in both forms, and reset), space, the two half
+// blocks and the full block. Anything else fails.
 class MiniTerminal {
 public:
     MiniTerminal(int columns, int rows) : columns_(columns), rows_(rows), cells_(static_cast<size_t>(columns * rows)) {}
@@ -23,10 +24,14 @@ public:
     void play(const std::string& bytes, ColorDepth depth) {
         for (size_t i = 0; i < bytes.size();) {
             if (bytes.compare(i, 2, "\x1b[") == 0) {
-                size_t end = bytes.find_first_of("HCmhl", i + 2);
+                size_t end = bytes.find_first_of("HCDBmhl", i + 2);
                 ASSERT_NE(end, std::string::npos);
                 sequence(bytes.substr(i + 2, end - i - 2), bytes[end], depth);
                 i = end + 1;
+            } else if (bytes[i] == '\r') {
+                column_ = 0;
+                pending_wrap_ = false;
+                i += 1;
             } else if (bytes[i] == ' ') {
                 put(bg_, bg_);
                 i += 1;
@@ -35,6 +40,9 @@ public:
                 i += 3;
             } else if (bytes.compare(i, 3, "\u2584") == 0) {
                 put(bg_, fg_);
+                i += 3;
+            } else if (bytes.compare(i, 3, "\u2588") == 0) {
+                put(fg_, fg_);
                 i += 3;
             } else {
                 FAIL() << "unexpected byte " << int(static_cast<unsigned char>(bytes[i])) << " at " << i;
@@ -59,10 +67,15 @@ private:
             row_ = (p.size() > 0 ? p[0] : 1) - 1;
             column_ = (p.size() > 1 ? p[1] : 1) - 1;
             pending_wrap_ = false;
-        } else if (final == 'C') {
+        } else if (final == 'C' || final == 'D') {
             ASSERT_FALSE(pending_wrap_);
-            column_ += p.empty() ? 1 : p[0];
+            column_ += (p.empty() ? 1 : p[0]) * (final == 'C' ? 1 : -1);
+            ASSERT_GE(column_, 0);
             ASSERT_LT(column_, columns_);
+        } else if (final == 'B') {
+            ASSERT_FALSE(pending_wrap_);
+            row_ += p.empty() ? 1 : p[0];
+            ASSERT_LT(row_, rows_);
         } else if (final == 'm') {
             if (p.empty()) { fg_ = bg_ = unset; return; }
             for (size_t k = 0; k < p.size();) {
@@ -124,33 +137,40 @@ TEST(TerminalRender, WritesOnlyTheChangedCellsWithShortMovesAndNoRepeatedColours
     CellPicture after = before;
     after.cells[2] = {0xFF0000, 0};        // row 0, column 2
     after.cells[3] = {0xFF0000, 0};        // the next cell: no move, no colour
-    after.cells[6] = {0xFF0000, 0xFF0000}; // three columns on: a short forward move, a space
-    after.cells[15] = {0, 0x0000FF};       // row 1, column 5
+    after.cells[6] = {0xFF0000, 0xFF0000}; // three columns on: the two black cells between
+                                           // written again as spaces, shorter than a move; a
+                                           // full block in the colour already set
+    after.cells[15] = {0, 0x0000FF};       // row 1, column 5: the lower half, the black kept
     std::string bytes = frontend::render_frame(before, after, {ColorDepth::truecolor, false});
     EXPECT_EQ(bytes,
               "\x1b[1;3H\x1b[38;2;255;0;0;48;2;0;0;0m\u2580\u2580"
-              "\x1b[2C\x1b[48;2;255;0;0m "
-              "\x1b[2;6H\x1b[38;2;0;0;0;48;2;0;0;255m\u2580"
+              "  \u2588"
+              "\x1b[2;6H\x1b[38;2;0;0;255m\u2584"
               "\x1b[m");
 }
 
 TEST(TerminalRender, ReplayedFramesShowExactlyTheNextPicture) {
     std::mt19937 random(7);
-    for (ColorDepth depth : {ColorDepth::truecolor, ColorDepth::indexed256}) {
-        const TermColor colors[] = {0, 0x112233, 0xFFFFFF, 16, 231};
-        CellPicture shown = blank(17, 5);
-        MiniTerminal terminal(shown.columns, shown.rows);
-        terminal.play(frontend::render_frame(CellPicture{}, shown, {depth, true}), depth);
-        for (int frame = 0; frame < 200; ++frame) {
-            CellPicture next = shown;
-            int changes = static_cast<int>(random() % 12);
-            for (int k = 0; k < changes; ++k) {
-                Cell& cell = next.cells[random() % next.cells.size()];
-                cell = {colors[random() % 5], colors[random() % 5]};
+    // A small terminal, and a large one where relative moves beat the absolute ones more often.
+    for (auto [columns, rows] : {std::pair{17, 5}, std::pair{120, 30}}) {
+        for (ColorDepth depth : {ColorDepth::truecolor, ColorDepth::indexed256}) {
+            const TermColor colors[] = {0, 0x112233, 0xFFFFFF, 16, 231};
+            CellPicture shown = blank(columns, rows);
+            MiniTerminal terminal(shown.columns, shown.rows);
+            terminal.play(frontend::render_frame(CellPicture{}, shown, {depth, true}), depth);
+            const int many = columns * rows / 2;
+            for (int frame = 0; frame < 200; ++frame) {
+                CellPicture next = shown;
+                // Now and then many changes at once: runs, and cells on the way written again.
+                int changes = static_cast<int>(random() % static_cast<unsigned>(frame % 4 == 0 ? many : 12));
+                for (int k = 0; k < changes; ++k) {
+                    Cell& cell = next.cells[random() % next.cells.size()];
+                    cell = {colors[random() % 5], colors[random() % 5]};
+                }
+                terminal.play(frontend::render_frame(shown, next, {depth, frame % 2 == 0}), depth);
+                ASSERT_EQ(terminal.cells(), next.cells) << columns << "x" << rows << " frame " << frame;
+                shown = next;
             }
-            terminal.play(frontend::render_frame(shown, next, {depth, frame % 2 == 0}), depth);
-            ASSERT_EQ(terminal.cells(), next.cells) << "frame " << frame;
-            shown = next;
         }
     }
 }

@@ -36,17 +36,21 @@ class RetraceThinning : public testing::TestWithParam<Thinning> {};
 
 TEST_P(RetraceThinning, LeavesOutTheRetracesWhoseStepCarries) {
     const Thinning& t = GetParam();
-    fresh(t.kind);
-    retrace_start();
-    if (t.count_all) retrace_thin_step = 0;
-    int uncounted = 0;
-    for (int i = 0; i < 65536; ++i) {
-        uint16_t before = retrace_count;
-        host::retrace_source_wait();
-        if (retrace_count == before) ++uncounted;
+    // Looked at after every retrace, or only once all of them have passed: the same retraces count.
+    for (bool look_each_time : {true, false}) {
+        fresh(t.kind);
+        retrace_start();
+        if (t.count_all) retrace_thin_step = 0;
+        int uncounted = 0;
+        for (int i = 0; i < 65536; ++i) {
+            uint16_t before = look_each_time ? retrace_count.load() : 0;
+            host::retrace_source_wait();
+            if (look_each_time && retrace_count == before) ++uncounted;
+        }
+        if (!look_each_time) uncounted = (65536 - retrace_count.load()) % 65536;  // the count wrapped once
+        EXPECT_EQ(uncounted, t.uncounted) << (look_each_time ? "looked each time" : "looked once");
+        retrace_stop();
     }
-    EXPECT_EQ(uncounted, t.uncounted);
-    retrace_stop();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -56,6 +60,17 @@ INSTANTIATE_TEST_SUITE_P(
                     Thinning{"pc98", MachineKind::pc98, false, 0},
                     Thinning{"pc_at", MachineKind::pc_at, false, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Retrace, ANewThinStepLeavesTheRetracesAlreadyBegunAsCounted) {
+    fresh(MachineKind::pc98_31k);
+    retrace_start();
+    // From an empty accumulator the fifth step of 13311 is the first to carry.
+    for (int i = 0; i < 5; ++i) host::retrace_source_wait();
+    retrace_thin_step = 0;
+    for (int i = 0; i < 5; ++i) host::retrace_source_wait();
+    EXPECT_EQ(retrace_count, 9);
+    retrace_stop();
+}
 
 TEST(Retrace, CounterWrapsAndStartClearsIt) {
     fresh(MachineKind::pc_at);
@@ -124,13 +139,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, ViewPage,
                                          PageSwitch{"pc98", MachineKind::pc98, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Real time: a thread counts; waits block until it does.
-TEST(RealTimeRetrace, WaitsReturnOnEachCountAndStopEndsTheCounting) {
+// Real time: the count follows the steady clock; waits sleep until the next retrace.
+TEST(RealTimeRetrace, CountsWhileNobodyWaitsWaitsReturnOnEachCountAndStopEndsTheCounting) {
     fresh(MachineKind::pc_at, false);
     retrace_wait();  // without counting: the next retrace of the display, nothing counted
     EXPECT_EQ(retrace_count, 0);
 
     retrace_start();
+    // 100 ms hold at least seven retrace starts of 14.3 ms; the sleep may only last longer.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_GE(retrace_count, 6);
+    retrace_start();  // already counting: clears, and counting goes on from there
+    EXPECT_LE(retrace_count, 1);
     for (int i = 0; i < 3; ++i) {
         uint16_t before = retrace_count;
         retrace_wait();

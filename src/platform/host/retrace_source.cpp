@@ -1,10 +1,7 @@
 #include "platform/host/retrace_source.h"
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
+#include <cerrno>
+#include <ctime>
 
 #include "platform/host/clock.h"
 #include "platform/host/machine_state.h"
@@ -12,62 +9,35 @@
 namespace host {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+constexpr int64_t nanoseconds_per_second = 1'000'000'000;
 
-// Every real-time retrace lies on one grid from this instant, so that the counting thread and a
-// wait without counting agree on when the display refreshes, and nothing drifts.
-const Clock::time_point epoch = Clock::now();
-
-std::chrono::nanoseconds period() {
-    return std::chrono::nanoseconds(refresh_period_nanoseconds(machine().config.machine));
+int64_t monotonic_nanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t{now.tv_sec} * nanoseconds_per_second + now.tv_nsec;
 }
 
-Clock::time_point next_retrace_after(Clock::time_point now, std::chrono::nanoseconds period) {
-    return epoch + ((now - epoch) / period + 1) * period;
+// Real-time retraces lie on one grid from the first time anyone asks, so that every wait agrees
+// on when the display refreshes, and nothing drifts.
+int64_t grid_origin() {
+    static const int64_t origin = monotonic_nanoseconds();
+    return origin;
 }
 
-RetraceHandler armed_handler = nullptr;
+int64_t since_origin() {
+    return clock_is_virtual() ? virtual_clock_nanoseconds() : monotonic_nanoseconds() - grid_origin();
+}
 
-// Real time: the thread that calls the handler on each deadline.
-struct Ticker {
-    std::thread thread;
-    std::mutex mutex;
-    std::condition_variable wake;
-    bool stopping = false;
-    std::atomic<uint32_t> retraces{0};  // retraces the thread has passed, for waits to block on
+int64_t period() { return refresh_period_nanoseconds(machine().config.machine); }
 
-    void run(RetraceHandler handler, std::chrono::nanoseconds period) {
-        Clock::time_point deadline = next_retrace_after(Clock::now(), period);
-        std::unique_lock lock(mutex);
-        while (!wake.wait_until(lock, deadline, [this] { return stopping; })) {
-            handler();
-            retraces.fetch_add(1);
-            retraces.notify_all();
-            deadline += period;
-            // After a stall (a suspended host) the missed retraces are gone, as on a real display;
-            // counting them now would only make a burst of frames.
-            Clock::time_point now = Clock::now();
-            if (deadline < now) deadline = next_retrace_after(now, period);
-        }
+// An absolute deadline: each retrace costs one wake of the waiting thread and no more, and a late
+// wake does not push the next deadline back.
+void sleep_until_monotonic(int64_t deadline) {
+    timespec at{static_cast<time_t>(deadline / nanoseconds_per_second),
+                static_cast<long>(deadline % nanoseconds_per_second)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
     }
-
-    void start(RetraceHandler handler, std::chrono::nanoseconds period) {
-        stopping = false;
-        thread = std::thread([this, handler, period] { run(handler, period); });
-    }
-
-    void stop() {
-        if (!thread.joinable()) return;
-        {
-            std::lock_guard lock(mutex);
-            stopping = true;
-        }
-        wake.notify_all();
-        thread.join();
-    }
-};
-
-Ticker ticker;
+}
 
 }  // namespace
 
@@ -82,26 +52,15 @@ int64_t refresh_period_nanoseconds(MachineKind kind) {
     return 14'268'185;  // 70.086 Hz, VGA 640x400
 }
 
-void retrace_source_arm(RetraceHandler handler) {
-    retrace_source_disarm();
-    armed_handler = handler;
-    if (!clock_is_virtual()) ticker.start(handler, period());
-}
-
-void retrace_source_disarm() {
-    ticker.stop();
-    armed_handler = nullptr;
-}
+uint32_t retraces_begun() { return static_cast<uint32_t>(static_cast<uint64_t>(since_origin() / period())); }
 
 void retrace_source_wait() {
+    int64_t now = since_origin();
+    int64_t next = (now / period() + 1) * period();
     if (clock_is_virtual()) {
-        virtual_clock_advance(period().count());
-        if (armed_handler) armed_handler();
-    } else if (ticker.thread.joinable()) {
-        uint32_t seen = ticker.retraces.load();
-        ticker.retraces.wait(seen);
+        virtual_clock_advance(next - now);
     } else {
-        std::this_thread::sleep_until(next_retrace_after(Clock::now(), period()));
+        sleep_until_monotonic(grid_origin() + next);
     }
 }
 

@@ -5,20 +5,17 @@
 
 namespace host {
 
-// The display's vertical retraces. In real time they fall at fixed instants, one refresh period
-// apart, whether or not anyone counts them; in virtual time one happens whenever a wait asks for
-// it, moving the simulated clock on by one period.
+// The display's vertical retraces. They begin on one grid of instants, one refresh period apart,
+// whether or not anyone counts them: in real time on the steady clock, in virtual time on the
+// simulated clock, which moves only when a wait moves it on to the next retrace.
 
 int64_t refresh_period_nanoseconds(MachineKind kind);
 
-// Called once at the start of every retrace while armed: the counting "interrupt". In real time
-// it runs on a thread of its own, so it may touch only atomics.
-using RetraceHandler = void (*)();
-void retrace_source_arm(RetraceHandler handler);
-// Stops the calls; in real time the counting thread has ended when this returns.
-void retrace_source_disarm();
+// How many retraces have begun since the grid's origin, wrapping at 2^32.
+uint32_t retraces_begun();
 
-// Blocks until the next retrace begins; when armed, its handler has run by then.
+// Returns when the next retrace begins. Real time sleeps until that instant; virtual time moves
+// the simulated clock there.
 void retrace_source_wait();
 
 }  // namespace host

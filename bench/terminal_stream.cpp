@@ -1,0 +1,91 @@
+// What the terminal costs for the star field as it really runs: the program's own frames at the
+// default settings (recorded in virtual time), fitted to a 200x50 terminal and turned into the
+// bytes that change one frame into the next. Reports the time a frame takes here, the cells that
+// change from frame to frame, and the bytes a frame and a second of the run write.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "control/program_state.h"
+#include "control/run.h"
+#include "frontend/terminal_picture.h"
+#include "frontend/terminal_render.h"
+#include "platform/host/clock.h"
+#include "platform/host/config.h"
+#include "platform/host/input.h"
+#include "platform/host/machine_state.h"
+#include "platform/host/presenter.h"
+#include "platform/host/retrace_source.h"
+#include "platform/host/screen.h"
+
+namespace {
+
+constexpr int recorded_frames = 150;
+
+// Keeps every screen shown, then presses a key.
+class Recorder : public host::Presenter {
+public:
+    void present(const host::Screen& screen) override {
+        screens.push_back(std::make_unique<host::Screen>(screen));
+        if (screens.size() == recorded_frames) host::keyboard_push('x');
+    }
+    std::vector<std::unique_ptr<host::Screen>> screens;
+};
+
+struct Recording {
+    std::vector<std::unique_ptr<host::Screen>> screens;
+    double frames_per_second = 0;
+};
+
+const Recording& recording() {
+    static const Recording recorded = [] {
+        program_reset();
+        host::Config config;
+        config.machine = host::MachineKind::pc_at;
+        config.display = host::DisplayKind::none;
+        config.virtual_clock = 1'000'000;
+        host::machine_reset(config);
+        Recorder recorder;
+        host::set_presenter(&recorder);
+        const char* argv[] = {"nimbrel", nullptr};
+        run_nimbrel(1, argv);
+        host::set_presenter(nullptr);
+        Recording r;
+        double seconds = static_cast<double>(host::virtual_clock_nanoseconds()) / 1e9;
+        r.frames_per_second = static_cast<double>(recorder.screens.size()) / seconds;
+        r.screens = std::move(recorder.screens);
+        return r;
+    }();
+    return recorded;
+}
+
+void BM_TerminalStarField(benchmark::State& state) {
+    const Recording& r = recording();
+    const frontend::RenderStyle style{frontend::ColorDepth::indexed256, false};
+    constexpr int columns = 200, rows = 50;
+    // The first frames are the empty page and the field's first picture: not what a run is made of.
+    constexpr size_t first_counted = 10;
+    frontend::CellPicture shown = frontend::terminal_picture(*r.screens[first_counted - 1], columns, rows, style.depth);
+    size_t next = first_counted;
+    size_t bytes = 0, changed = 0;
+    for (auto _ : state) {
+        frontend::CellPicture picture = frontend::terminal_picture(*r.screens[next], columns, rows, style.depth);
+        std::string out = frontend::render_frame(shown, picture, style);
+        bytes += out.size();
+        benchmark::DoNotOptimize(out.data());
+        for (size_t k = 0; k < picture.cells.size(); ++k) changed += picture.cells[k] != shown.cells[k];
+        shown = std::move(picture);
+        if (++next == r.screens.size()) next = first_counted;
+    }
+    double per_frame = static_cast<double>(bytes) / static_cast<double>(state.iterations());
+    state.counters["bytes_per_frame"] = per_frame;
+    state.counters["changed_cells_per_frame"] = static_cast<double>(changed) / static_cast<double>(state.iterations());
+    state.counters["bytes_per_second"] = per_frame * r.frames_per_second;
+}
+BENCHMARK(BM_TerminalStarField)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
