@@ -2,6 +2,7 @@
 
 #include "platform/host/machine_state.h"
 #include "platform/host/retrace_source.h"
+#include "platform/host/termination.h"
 
 RetraceCount retrace_count;
 RetraceThinStep retrace_thin_step;
@@ -83,6 +84,12 @@ void retrace_stop() {
 }
 
 void retrace_wait() {
+    // Asked to end from outside: whatever the frame still waits for has all passed, so the next
+    // check comes at once even with thousands of retraces a frame.
+    if (host::termination_signal() != 0) {
+        retrace_count = 0xFFFF;
+        return;
+    }
     if (!counting.load()) {
         host::retrace_source_wait();
         return;
@@ -90,5 +97,5 @@ void retrace_wait() {
     // A retrace that the thinning leaves out does not change the count: wait for the next one.
     uint16_t seen = retrace_count.load();
     do host::retrace_source_wait();
-    while (retrace_count.load() == seen);
+    while (retrace_count.load() == seen && host::termination_signal() == 0);
 }

@@ -77,7 +77,19 @@ struct Ending {
     std::vector<std::pair<int, int>> sizes = {};  // the pane resized to these first, in turn
     int signal_number = 0;                         // sent to the program instead of keys
     bool shell_reports = false;                    // the shell writes a line of its own after it
+    bool input_closed = false;                     // standard input at end of file from the start
 };
+
+// CPU time a process has used so far, in clock ticks.
+long cpu_ticks(pid_t pid) {
+    std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+    std::stringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    long ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i == 14 || i == 15) ticks += std::atol(field.c_str());
+    return ticks;
+}
 
 void PrintTo(const Ending& e, std::ostream* os) { *os << e.what; }
 
@@ -100,7 +112,7 @@ TEST_P(TerminalEndToEnd, ShowsStarsAndGivesThePaneBack) {
         << "stty -g > " << (folder / "modes_before") << "\n"
         << "env -u NIMBREL_CLOCK -u NIMBREL_CAPTURE -u NIMBREL_MACHINE NIMBREL_DISPLAY=terminal "
         << "COLORTERM=truecolor LANG=C sh -c 'echo $$ > " << (folder / "pid") << "; exec \"$0\" -w=2' "
-        << NIMBREL_BINARY << "\n"
+        << NIMBREL_BINARY << (ending.input_closed ? " </dev/null" : "") << "\n"
         << "echo $? > " << (folder / "status.tmp") << "\n"
         << "stty -g > " << (folder / "modes_after") << "\n"
         // Whatever reaches the terminal's input after the program has gone.
@@ -123,7 +135,17 @@ TEST_P(TerminalEndToEnd, ShowsStarsAndGivesThePaneBack) {
     }
     if (ending.signal_number != 0) {
         ASSERT_TRUE(eventually([&] { return !read_file(folder / "pid").empty(); }, 5s));
-        ::kill(std::atoi(read_file(folder / "pid").c_str()), ending.signal_number);
+        pid_t pid = std::atoi(read_file(folder / "pid").c_str());
+        if (ending.input_closed) {
+            // Nothing can come from a closed input: no stream of keys ends the run, and the wait
+            // for input does not spin.
+            long before = cpu_ticks(pid);
+            struct timespec second{1, 0};
+            nanosleep(&second, nullptr);
+            EXPECT_FALSE(fs::exists(folder / "status.tmp"));
+            EXPECT_LT(cpu_ticks(pid) - before, sysconf(_SC_CLK_TCK) / 2);
+        }
+        ::kill(pid, ending.signal_number);
     }
     for (const std::vector<std::string>& keys : ending.keys) {
         std::vector<std::string> send{"send-keys", "-t", "test"};
@@ -158,6 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Ended from outside: the pane exactly as before, and the signal in the status.
                       Ending{"terminated", {}, 143, false, {}, SIGTERM},
                       Ending{"hung up", {}, 129, false, {}, SIGHUP},
+                      Ending{"input closed", {}, 143, false, {}, SIGTERM, false, true},
                       // A crash still gives the terminal back before the process dies of it.
                       Ending{"crashed", {}, 139, false, {}, SIGSEGV, true}),
     [](const ::testing::TestParamInfo<Ending>& info) {

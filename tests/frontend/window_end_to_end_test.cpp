@@ -39,6 +39,8 @@ public:
     std::string problems() const { return problems_; }
     bool ok() const { return !name_.empty(); }
     std::string variable() const { return "DISPLAY=" + name_; }
+    // The server goes away under whatever is connected to it.
+    void stop() { server_.reset(); }
 
     testing_support::CommandResult run(const std::vector<std::string>& argv) const {
         return run_command(argv, {variable()}, 15s);
@@ -168,6 +170,20 @@ TEST(WindowHack, DrawsIntoTheDaemonsWindowAndEndsOnSigterm) {
     std::optional<int> status = nimbrel.wait(3s);
     ASSERT_TRUE(status.has_value()) << "still running after SIGTERM";
     EXPECT_EQ(*status, 128 + SIGTERM);
+}
+
+TEST(WindowLoss, ALostDisplayEndsTheRunAsAHangUp) {
+    SKIP_WITHOUT_X_TOOLS();
+    PrivateDisplay display;
+    ASSERT_TRUE(display.ok()) << "Xvfb did not start: " << display.problems();
+    Child nimbrel({NIMBREL_BINARY, "-w=2"}, nimbrel_environment(display, "window"));
+    ASSERT_TRUE(eventually([&] { return shows_stars(display); }, 20s)) << nimbrel.output();
+    display.stop();
+    std::optional<int> status = nimbrel.wait(10s);
+    ASSERT_TRUE(status.has_value()) << "still running without its display";
+    EXPECT_EQ(*status, 128 + SIGHUP) << nimbrel.output();
+    EXPECT_NE(nimbrel.output().find("nimbrel: the connection to the display was lost\n"), std::string::npos);
+    EXPECT_EQ(nimbrel.output().find("NIMB"), std::string::npos);
 }
 #endif
 

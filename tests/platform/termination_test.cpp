@@ -16,7 +16,7 @@ struct Ended {
 };
 
 // Starts a real-time headless run, sends it a signal once it is running, and collects its end.
-Ended end_with_signal(int signal_number) {
+Ended end_with_signal(int signal_number, const char* retraces_a_frame = "-w=5") {
     int out_pipe[2], in_pipe[2];
     EXPECT_EQ(pipe(out_pipe), 0);
     EXPECT_EQ(pipe(in_pipe), 0);
@@ -27,7 +27,7 @@ Ended end_with_signal(int signal_number) {
         for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1]}) close(fd);
         setenv("NIMBREL_DISPLAY", "none", 1);
         unsetenv("NIMBREL_CLOCK");
-        execl(NIMBREL_BINARY, "nimbrel", static_cast<char*>(nullptr));
+        execl(NIMBREL_BINARY, "nimbrel", retraces_a_frame, static_cast<char*>(nullptr));
         _exit(127);
     }
     close(in_pipe[0]);
@@ -48,9 +48,10 @@ Ended end_with_signal(int signal_number) {
 }
 
 TEST(Termination, SignalsFromOutsideEndTheRunSilentlyWithTheirOwnStatus) {
-    struct Case { int signal_number; int status; };
-    for (Case c : {Case{SIGTERM, 143}, Case{SIGHUP, 129}}) {
-        Ended ended = end_with_signal(c.signal_number);
+    struct Case { int signal_number; int status; const char* retraces_a_frame; };
+    // A frame of 32767 retraces lasts almost eight minutes: the end must not wait for it.
+    for (Case c : {Case{SIGTERM, 143, "-w=5"}, Case{SIGHUP, 129, "-w=5"}, Case{SIGTERM, 143, "-w=32767"}}) {
+        Ended ended = end_with_signal(c.signal_number, c.retraces_a_frame);
         EXPECT_EQ(ended.status, c.status) << c.signal_number;
         EXPECT_EQ(ended.out, "") << c.signal_number;
     }

@@ -1,5 +1,7 @@
 #include "frontend/window/window.h"
 
+#include "frontend/window/display_loss.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -7,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <filesystem>
 
 #include "frontend/dos_key.h"
@@ -84,6 +87,7 @@ public:
         paint_surface_ = (screensaver_hack_ || !graphics_device_present()) && !(renderer_asked && *renderer_asked);
         if (paint_surface_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return failed(problem);
+        if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") end_run_when_display_lost();
         if (!shows_anything(SDL_GetCurrentVideoDriver())) {
             problem = "no display to open it on";
             return false;
