@@ -1,5 +1,6 @@
 #include "frontend/terminal_render.h"
 
+#include <array>
 #include <charconv>
 #include <optional>
 #include <string_view>
@@ -52,15 +53,9 @@ struct Form {
 
 // A cell of one colour is a space on that background or a full block in it; a cell of two is a
 // half block, upper or lower, in either colour order.
-int forms_of(const Cell& cell, Form (&forms)[2]) {
-    if (cell.top == cell.bottom) {
-        forms[0] = {space, std::nullopt, cell.top};
-        forms[1] = {full_block, cell.top, std::nullopt};
-    } else {
-        forms[0] = {upper_half, cell.top, cell.bottom};
-        forms[1] = {lower_half, cell.bottom, cell.top};
-    }
-    return 2;
+std::array<Form, 2> forms_of(const Cell& cell) {
+    if (cell.top == cell.bottom) return {{{space, std::nullopt, cell.top}, {full_block, cell.top, std::nullopt}}};
+    return {{{upper_half, cell.top, cell.bottom}, {lower_half, cell.bottom, cell.top}}};
 }
 
 // The colour most halves of the changed cells have (the ground the stars move on, left behind
@@ -87,12 +82,10 @@ public:
     void cell(int row, int column, int run) {
         const Cell& cell = at(row, column);
         move_to(row, column);
-        Form forms[2];
-        int count = forms_of(cell, forms);
+        const std::array<Form, 2> forms = forms_of(cell);
         const Form* taken = nullptr;
         size_t best_cost = 0;
-        for (int i = 0; i < count; ++i) {
-            const Form& f = forms[i];
+        for (const Form& f : forms) {
             // Leaving the ground as the background costs a colour change back at the next cell
             // of ground, and a run pays the glyph once per cell.
             TermColor bg_after = f.bg ? *f.bg : bg_.value_or(ground_);
