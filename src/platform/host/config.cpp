@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace host {
 namespace {
@@ -16,6 +17,29 @@ void complain(std::string* problem, const char* name, const char* value, const c
     if (!problem) return;
     *problem += std::string("nimbrel: ") + name + "=" + value + " is not one of " + expected +
                 "; using the default\n";
+}
+
+template <typename Kind>
+struct Named {
+    const char* text;
+    Kind kind;
+};
+
+// Sets `choice` from the variable when it names one of `names`; otherwise says so and keeps it.
+template <typename Kind>
+void choose(std::string* problem, const char* variable, Kind& choice,
+            std::initializer_list<Named<Kind>> names) {
+    const char* value = env(variable);
+    if (!value) return;
+    std::string expected;
+    for (const Named<Kind>& name : names) {
+        if (std::strcmp(value, name.text) == 0) {
+            choice = name.kind;
+            return;
+        }
+        expected += (expected.empty() ? "" : ", ") + std::string(name.text);
+    }
+    complain(problem, variable, value, expected.c_str());
 }
 
 bool locale_is_japanese() {
@@ -36,33 +60,18 @@ Config config_from_environment(std::string* problem) {
     Config config;
     config.japanese = locale_is_japanese();
 
-    if (const char* value = env("NIMBREL_MACHINE")) {
-        struct Name { const char* text; MachineKind kind; };
-        static constexpr Name names[] = {{"at", MachineKind::pc_at},
-                                         {"pc98", MachineKind::pc98},
-                                         {"pc98-31k", MachineKind::pc98_31k},
-                                         {"pc98-hires", MachineKind::pc98_hires},
-                                         {"unsupported", MachineKind::unsupported}};
-        bool known = false;
-        for (const Name& name : names) {
-            if (std::strcmp(value, name.text) == 0) { config.machine = name.kind; known = true; }
-        }
-        if (!known) complain(problem, "NIMBREL_MACHINE", value, "at, pc98, pc98-31k, pc98-hires, unsupported");
-    }
-
-    if (const char* value = env("NIMBREL_DISPLAY")) {
-        struct Name { const char* text; DisplayKind kind; };
-        static constexpr Name names[] = {{"auto", DisplayKind::automatic},
-                                         {"fullscreen", DisplayKind::fullscreen},
-                                         {"window", DisplayKind::window},
-                                         {"terminal", DisplayKind::terminal},
-                                         {"none", DisplayKind::none}};
-        bool known = false;
-        for (const Name& name : names) {
-            if (std::strcmp(value, name.text) == 0) { config.display = name.kind; known = true; }
-        }
-        if (!known) complain(problem, "NIMBREL_DISPLAY", value, "auto, fullscreen, window, terminal, none");
-    }
+    choose(problem, "NIMBREL_MACHINE", config.machine,
+           {{"at", MachineKind::pc_at},
+            {"pc98", MachineKind::pc98},
+            {"pc98-31k", MachineKind::pc98_31k},
+            {"pc98-hires", MachineKind::pc98_hires},
+            {"unsupported", MachineKind::unsupported}});
+    choose(problem, "NIMBREL_DISPLAY", config.display,
+           {{"auto", DisplayKind::automatic},
+            {"fullscreen", DisplayKind::fullscreen},
+            {"window", DisplayKind::window},
+            {"terminal", DisplayKind::terminal},
+            {"none", DisplayKind::none}});
 
     if (const char* value = env("NIMBREL_CLOCK")) {
         char* end = nullptr;
