@@ -45,16 +45,19 @@ private:
     size_t size_ = 0;
 };
 
+// No colour: one left as it is, or not known. Terminal colours are 24 bits at most.
+constexpr TermColor unset = 0xFFFFFFFFu;
+
 // One way to write a cell: a glyph drawn in `fg` on `bg` (either left as it is where unset).
 struct Form {
     std::string_view glyph;
-    std::optional<TermColor> fg, bg;
+    TermColor fg = unset, bg = unset;
 };
 
 // A cell of one colour is a space on that background or a full block in it; a cell of two is a
 // half block, upper or lower, in either colour order.
 std::array<Form, 2> forms_of(const Cell& cell) {
-    if (cell.top == cell.bottom) return {{{space, std::nullopt, cell.top}, {full_block, cell.top, std::nullopt}}};
+    if (cell.top == cell.bottom) return {{{space, unset, cell.top}, {full_block, cell.top, unset}}};
     return {{{upper_half, cell.top, cell.bottom}, {lower_half, cell.bottom, cell.top}}};
 }
 
@@ -88,7 +91,7 @@ public:
         for (const Form& f : forms) {
             // Leaving the ground as the background costs a colour change back at the next cell
             // of ground, and a run pays the glyph once per cell.
-            TermColor bg_after = f.bg ? *f.bg : bg_.value_or(ground_);
+            TermColor bg_after = f.bg != unset ? f.bg : bg_ != unset ? bg_ : ground_;
             size_t cost = colors_size(f.fg, f.bg) + f.glyph.size() * static_cast<size_t>(run) +
                           (bg_after != ground_ && bg_ == ground_ ? ground_change_size_ : 0);
             if (!taken || cost < best_cost) {
@@ -100,8 +103,8 @@ public:
         colors(b, taken->fg, taken->bg);
         b.add(taken->glyph);
         out_ += b.view();
-        if (taken->fg) fg_ = taken->fg;
-        if (taken->bg) bg_ = taken->bg;
+        if (taken->fg != unset) fg_ = taken->fg;
+        if (taken->bg != unset) bg_ = taken->bg;
         advance(row, column);
     }
 
@@ -199,13 +202,13 @@ private:
         }
     }
 
-    void colors(Bytes& b, std::optional<TermColor> fg, std::optional<TermColor> bg) const {
-        bool set_fg = fg && fg != fg_, set_bg = bg && bg != bg_;
+    void colors(Bytes& b, TermColor fg, TermColor bg) const {
+        bool set_fg = fg != unset && fg != fg_, set_bg = bg != unset && bg != bg_;
         if (!set_fg && !set_bg) return;
         b.add("\x1b[");
-        if (set_fg) color_part(b, true, *fg);
+        if (set_fg) color_part(b, true, fg);
         if (set_fg && set_bg) b.add(";");
-        if (set_bg) color_part(b, false, *bg);
+        if (set_bg) color_part(b, false, bg);
         b.add("m");
     }
 
@@ -218,10 +221,10 @@ private:
     }
 
     // As long as colors makes it.
-    size_t colors_size(std::optional<TermColor> fg, std::optional<TermColor> bg) const {
-        bool set_fg = fg && fg != fg_, set_bg = bg && bg != bg_;
+    size_t colors_size(TermColor fg, TermColor bg) const {
+        bool set_fg = fg != unset && fg != fg_, set_bg = bg != unset && bg != bg_;
         if (!set_fg && !set_bg) return 0;
-        return 3 + (set_fg ? color_part_size(*fg) : 0) + (set_fg && set_bg ? 1 : 0) + (set_bg ? color_part_size(*bg) : 0);
+        return 3 + (set_fg ? color_part_size(fg) : 0) + (set_fg && set_bg ? 1 : 0) + (set_bg ? color_part_size(bg) : 0);
     }
 
     const RenderStyle& style_;
@@ -231,7 +234,7 @@ private:
     const size_t ground_change_size_;  // of setting the ground as the background
     bool wrote_ = false;
     int row_ = -1, column_ = 0;           // the cursor; row -1: unknown, as at the start
-    std::optional<TermColor> fg_, bg_;  // unknown at the start
+    TermColor fg_ = unset, bg_ = unset;  // unknown at the start
 };
 
 }  // namespace
