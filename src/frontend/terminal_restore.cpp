@@ -55,6 +55,5 @@ void terminal_restore() {
     errno = saved_errno;
 }
 
-bool terminal_restore_armed() { return armed; }
 
 }  // namespace frontend

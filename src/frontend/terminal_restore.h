@@ -15,6 +15,5 @@ void terminal_restore_arm(int out_fd, std::string_view bytes, int tty_fd, const 
 // Writes the bytes, drops input still waiting (so none of it reaches the shell), puts the modes
 // back. Only the first call after terminal_restore_arm does anything.
 void terminal_restore();
-bool terminal_restore_armed();
 
 }  // namespace frontend
