@@ -35,7 +35,9 @@ uint16_t frame_loop() {
         if (star_count != 0) stars_step();
         if (show_vsync == 1) show_retrace_count();
 
-        while (retrace_count.load() < vsync_wait) retrace_wait();
+        // Until retrace_count reaches vsync_wait, with nothing else going on meanwhile: the
+        // machine sleeps through to that retrace instead of waking at every one before it.
+        retrace_wait_until(vsync_wait);
         selector = static_cast<uint16_t>(1 - selector);
     }
 }

@@ -99,3 +99,17 @@ void retrace_wait() {
     do host::retrace_source_wait();
     while (retrace_count.load() == seen && host::termination_signal() == 0);
 }
+
+void retrace_wait_until(uint16_t target) {
+    for (;;) {
+        if (host::termination_signal() != 0) {
+            retrace_count = 0xFFFF;
+            return;
+        }
+        uint16_t now = retrace_count.load();
+        if (now >= target) return;
+        // A retrace adds one at most, so none before the one that could reach the target ends
+        // the wait; one that the thinning leaves out only means sleeping on.
+        host::retrace_source_wait(counting.load() ? static_cast<uint32_t>(target - now) : 1u);
+    }
+}

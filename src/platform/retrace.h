@@ -38,3 +38,7 @@ void retrace_start();
 void retrace_stop();
 // Returns once retrace_count has changed (or, without counting, at the next retrace).
 void retrace_wait();
+// Returns once retrace_count has reached `target` (unsigned), at once if it already has: what
+// calling retrace_wait() until then does, but sleeping through the retraces on the way instead
+// of waking at each of them.
+void retrace_wait_until(uint16_t target);

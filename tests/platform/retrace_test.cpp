@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "platform/clock.h"
@@ -113,6 +115,45 @@ TEST(Retrace, CalendarClockAdvancesWithTheRetraces) {
     EXPECT_EQ(clock_seconds(), start + 1);
 }
 
+struct WaitUntil {
+    const char* name;
+    MachineKind kind;
+    uint16_t start, target;
+};
+
+class RetraceWaitUntil : public testing::TestWithParam<WaitUntil> {};
+
+// One call ends where calling retrace_wait() while the count is short of the target ends: right
+// after the retrace that reaches it, thinned retraces and the wrap of the count included.
+TEST_P(RetraceWaitUntil, EndsWhereWaitingForEachCountEnds) {
+    const WaitUntil& w = GetParam();
+    auto run = [&w](bool at_once) {
+        fresh(w.kind);
+        retrace_start();
+        for (int i = 0; i < 3; ++i) host::retrace_source_wait();  // an accumulator part filled
+        retrace_count = w.start;
+        if (at_once) {
+            retrace_wait_until(w.target);
+        } else {
+            while (retrace_count.load() < w.target) retrace_wait();
+        }
+        std::pair<int64_t, uint16_t> end{host::virtual_clock_nanoseconds(), retrace_count.load()};
+        retrace_stop();
+        return end;
+    };
+    EXPECT_EQ(run(true), run(false));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RetraceWaitUntil,
+    testing::Values(WaitUntil{"pc_at_five", MachineKind::pc_at, 0, 5},
+                    WaitUntil{"pc_at_reached", MachineKind::pc_at, 7, 5},
+                    WaitUntil{"pc_at_zero", MachineKind::pc_at, 0, 0},
+                    WaitUntil{"pc98_31k_thinned", MachineKind::pc98_31k, 0, 37},
+                    WaitUntil{"pc98_31k_long", MachineKind::pc98_31k, 0, 32767},
+                    WaitUntil{"pc98_wraps", MachineKind::pc98, 65534, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct PageSwitch {
     const char* name;
     MachineKind kind;
@@ -159,6 +200,20 @@ TEST(RealTimeRetrace, CountsWhileNobodyWaitsWaitsReturnOnEachCountAndStopEndsThe
     uint16_t before = retrace_count;
     gfx_view_page(0);
     EXPECT_NE(retrace_count, before);
+
+    // A wait for many counts sleeps through them: the thread wakes a few times, not at each one.
+    auto wakes = [] {
+        std::ifstream status("/proc/thread-self/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
+        }
+        return -1L;
+    };
+    long wakes_before = wakes();
+    retrace_count = 0;
+    retrace_wait_until(20);
+    EXPECT_GE(retrace_count, 20);
+    EXPECT_LE(wakes() - wakes_before, 5);
 
     retrace_stop();
     uint16_t stopped = retrace_count;

@@ -1,10 +1,11 @@
 #include "platform/host/retrace_source.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <ctime>
 
 #include "platform/host/clock.h"
 #include "platform/host/machine_state.h"
+#include "platform/host/termination.h"
 
 namespace host {
 namespace {
@@ -30,12 +31,20 @@ int64_t since_origin() {
 
 int64_t period() { return refresh_period_nanoseconds(machine().config.machine); }
 
-// An absolute deadline: each retrace costs one wake of the waiting thread and no more, and a late
-// wake does not push the next deadline back.
+// A request to end interrupts the sleep when its signal lands on this thread; landing on another
+// one, it is seen at the latest after this long.
+constexpr int64_t longest_sleep = nanoseconds_per_second / 4;
+
+// An absolute deadline: a wait costs one wake of the waiting thread and no more, and a late wake
+// does not push the next deadline back.
 void sleep_until_monotonic(int64_t deadline) {
-    timespec at{static_cast<time_t>(deadline / nanoseconds_per_second),
-                static_cast<long>(deadline % nanoseconds_per_second)};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+    while (termination_signal() == 0) {
+        int64_t now = monotonic_nanoseconds();
+        if (now >= deadline) return;
+        int64_t until = std::min(deadline, now + longest_sleep);
+        timespec at{static_cast<time_t>(until / nanoseconds_per_second),
+                    static_cast<long>(until % nanoseconds_per_second)};
+        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
     }
 }
 
@@ -54,9 +63,9 @@ int64_t refresh_period_nanoseconds(MachineKind kind) {
 
 uint32_t retraces_begun() { return static_cast<uint32_t>(static_cast<uint64_t>(since_origin() / period())); }
 
-void retrace_source_wait() {
+void retrace_source_wait(uint32_t retraces) {
     int64_t now = since_origin();
-    int64_t next = (now / period() + 1) * period();
+    int64_t next = (now / period() + int64_t{retraces}) * period();
     if (clock_is_virtual()) {
         virtual_clock_advance(next - now);
     } else {

@@ -14,8 +14,9 @@ int64_t refresh_period_nanoseconds(MachineKind kind);
 // How many retraces have begun since the grid's origin, wrapping at 2^32.
 uint32_t retraces_begun();
 
-// Returns when the next retrace begins. Real time sleeps until that instant; virtual time moves
+// Returns when the `retraces`-th retrace from now begins. Real time sleeps until that instant,
+// waking once, and returns early when the run is asked to end from outside; virtual time moves
 // the simulated clock there.
-void retrace_source_wait();
+void retrace_source_wait(uint32_t retraces = 1);
 
 }  // namespace host
