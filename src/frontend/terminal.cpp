@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "frontend/terminal_input.h"
 #include "frontend/terminal_picture.h"
@@ -99,10 +100,12 @@ private:
             columns = size.ws_col;
             rows = size.ws_row;
         }
-        CellPicture next = terminal_picture(screen, columns, rows, style_.depth);
-        std::string frame = render_frame(shown_, next, style_);
+        // The pictures and the renderer's memory are kept from frame to frame: a frame allocates
+        // nothing.
+        terminal_picture(screen, columns, rows, style_.depth, next_);
+        const std::string& frame = renderer_.render(shown_, next_, style_);
         if (frame.size() > frame_begin(style_).size() + frame_end(style_).size()) write_all(STDOUT_FILENO, frame);
-        shown_ = std::move(next);
+        std::swap(shown_, next_);
     }
 
     void take_over() {
@@ -226,6 +229,8 @@ private:
     int answers_awaited_ = 0;
     std::string pending_;
     CellPicture shown_;
+    CellPicture next_;
+    FrameRenderer renderer_;
 };
 
 }  // namespace

@@ -105,7 +105,8 @@ TEST(TerminalDownscale, ABlockShowsItsCommonestLitColour) {
         for (int x = 0; x < host::screen_width / 2; ++x) screen.pages[0][static_cast<size_t>(y * 640 + x)] = (x + y) % 7 ? 2 : 5;
     }
     screen.pages[0][static_cast<size_t>(100 * 640 + 500)] = 7;
-    std::vector<uint8_t> small = frontend::downscale(screen.view_pixels(), 2, 1);
+    std::vector<uint8_t> small(2);
+    frontend::downscale(screen.view_pixels(), 2, 1, [&](int x, int y, uint8_t color) { small[static_cast<size_t>(y * 2 + x)] = color; });
     EXPECT_EQ(small, (std::vector<uint8_t>{2, 7}));
 }
 
