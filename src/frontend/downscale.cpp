@@ -33,12 +33,14 @@ ColumnBlocks::ColumnBlocks(int width) : width_(width) {
 }
 
 ColumnBlocks::Covering ColumnBlocks::covering(int source) const {
-    if (width_ > host::screen_width) {
-        // Each block is one source column.
-        return {outputs_covering(source, width_, host::screen_width), {source, source + 1}};
-    }
+    if (width_ > host::screen_width) return growing_covering(source);
     const auto x = static_cast<size_t>(column_of_[static_cast<size_t>(source)]);
     return {{static_cast<int>(x), static_cast<int>(x) + 1}, {begins_[x], begins_[x + 1]}};
+}
+
+ColumnBlocks::Covering ColumnBlocks::growing_covering(int source) const {
+    // Each block is one source column.
+    return {outputs_covering(source, width_, host::screen_width), {source, source + 1}};
 }
 
 namespace {
@@ -58,36 +60,30 @@ private:
 
     const uint8_t* pixels_ = nullptr;
     Span rows_;
-    // The rows OR-ed together eight pixels at a time, and sixty-four at a time to pass over
-    // the empty stretches quickly.
-    static constexpr int group = 8, stretch = 64;
-    static constexpr size_t per_stretch = stretch / group;
+    // The rows OR-ed together eight pixels at a time.
+    static constexpr int group = 8;
     std::array<uint64_t, host::screen_width / group> groups_;
-    std::array<uint64_t, host::screen_width / stretch> stretches_;
 };
 
 bool RowBand::gather(const uint8_t* pixels, Span rows) {
     pixels_ = pixels;
     rows_ = rows;
     uint64_t any = 0;
-    constexpr int half = stretch / 2, per_half = half / group;
-    for (size_t s = 0; s < stretches_.size(); ++s) {
-        // A stretch of every row OR-ed in words the compiler keeps in registers: in two halves,
-        // or it keeps them in memory.
-        uint64_t low[per_half] = {}, high[per_half] = {};
+    // Sixty-four pixels of every row at a time, OR-ed in words the compiler keeps in registers:
+    // in two halves, or it keeps them in memory.
+    constexpr int half = 4;
+    for (size_t g = 0; g < groups_.size(); g += 2 * half) {
+        uint64_t low[half] = {}, high[half] = {};
         for (int sy = rows.begin; sy < rows.end; ++sy) {
-            const uint8_t* at = pixels + sy * host::screen_width + s * stretch;
-            for (int k = 0; k < per_half; ++k) low[k] |= load_word(at + k * group);
-            for (int k = 0; k < per_half; ++k) high[k] |= load_word(at + half + k * group);
+            const uint8_t* at = pixels + sy * host::screen_width + g * group;
+            for (int k = 0; k < half; ++k) low[k] |= load_word(at + k * group);
+            for (int k = 0; k < half; ++k) high[k] |= load_word(at + (half + k) * group);
         }
-        uint64_t stretch_lit = 0;
-        for (int k = 0; k < per_half; ++k) {
-            groups_[s * 2 * per_half + static_cast<size_t>(k)] = low[k];
-            groups_[s * 2 * per_half + per_half + static_cast<size_t>(k)] = high[k];
-            stretch_lit |= low[k] | high[k];
+        for (int k = 0; k < half; ++k) {
+            groups_[g + static_cast<size_t>(k)] = low[k];
+            groups_[g + static_cast<size_t>(half + k)] = high[k];
+            any |= low[k] | high[k];
         }
-        stretches_[s] = stretch_lit;
-        any |= stretch_lit;
     }
     return any != 0;
 }
@@ -96,11 +92,10 @@ int RowBand::first_lit(int from) const {
     if (from >= host::screen_width) return host::screen_width;
     auto g = static_cast<size_t>(from / group);
     uint64_t lit = nonzero_bytes(groups_[g]) & (~0ull << (from % group * 8));
-    while (lit == 0) {
-        // Empty stretches are passed over whole.
-        ++g;
-        while (g % per_stretch == 0 && g < groups_.size() && stretches_[g / per_stretch] == 0) g += per_stretch;
-        if (g >= groups_.size()) return host::screen_width;
+    if (lit == 0) {
+        do {
+            if (++g == groups_.size()) return host::screen_width;
+        } while (groups_[g] == 0);
         lit = nonzero_bytes(groups_[g]);
     }
     return static_cast<int>(g) * group + std::countr_zero(lit) / 8;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "platform/host/screen.h"
 
@@ -43,6 +44,8 @@ public:
     Covering covering(int source) const;
 
 private:
+    Covering growing_covering(int source) const;
+
     int width_;
     // Where the picture shrinks (the blocks lie side by side): the block of each source
     // column, and where each block begins and the last one ends. Worked out here, the
@@ -67,18 +70,16 @@ int lit_runs(const uint8_t* pixels, Span rows, const ColumnBlocks& columns, RowR
 // pixels and shows the colour most of them have, leaving colour 0 (the background) out, so that
 // a lone lit pixel never drops out of the picture. Larger sizes repeat pixels.
 //
-// Calls lit(x, y, colour) for each output pixel, row by row, whose colour is not 0; every other
-// output pixel is colour 0. Nearly every block of a star field is empty, so past one pass over
-// the page the work follows what is lit.
-template <typename Lit>
-void downscale(const uint8_t* pixels, int width, int height, Lit&& lit) {
+// Calls lit_row(y, runs) for each output row with lit pixels, top to bottom, with its runs of
+// pixels whose colour is not 0; every other output pixel is colour 0. Nearly every block of a
+// star field is empty, so past one pass over the page the work follows what is lit.
+template <typename LitRow>
+void downscale(const uint8_t* pixels, int width, int height, LitRow&& lit_row) {
     const ColumnBlocks columns(width);
     RowRuns runs;
     for (int y = 0; y < height; ++y) {
         const int count = lit_runs(pixels, source_span(y, height, host::screen_height), columns, runs);
-        for (int k = 0; k < count; ++k) {
-            for (int x = runs[static_cast<size_t>(k)].begin; x < runs[static_cast<size_t>(k)].end; ++x) lit(x, y, runs[static_cast<size_t>(k)].color);
-        }
+        if (count > 0) lit_row(y, std::span<const LitRun>(runs.data(), static_cast<size_t>(count)));
     }
 }
 

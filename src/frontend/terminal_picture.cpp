@@ -74,13 +74,13 @@ void terminal_picture(const host::Screen& screen, int columns, int rows, ColorDe
         std::fill(cells + p.x + p.width, cells + picture.columns, Cell{black, black});
         previous_ground = ground;
     }
-    // Copies of what the writes below could otherwise be taken to change.
-    Cell* const cells = picture.cells.data();
-    const Placement at = p;
-    downscale(screen.view_pixels(), p.width, p.height, [cells, columns_size, at, &colors](int x, int y, uint8_t color) {
-        const int half_row = at.y + y;
-        Cell& cell = cells[static_cast<size_t>(half_row / 2) * columns_size + static_cast<size_t>(at.x + x)];
-        (half_row % 2 == 0 ? cell.top : cell.bottom) = colors[color];
+    downscale(screen.view_pixels(), p.width, p.height, [&](int y, std::span<const LitRun> runs) {
+        const int half_row = p.y + y;
+        Cell* const row = picture.cells.data() + static_cast<size_t>(half_row / 2) * columns_size + static_cast<size_t>(p.x);
+        TermColor Cell::*const half = half_row % 2 == 0 ? &Cell::top : &Cell::bottom;
+        for (const LitRun& run : runs) {
+            for (int x = run.begin; x < run.end; ++x) row[x].*half = colors[run.color];
+        }
     });
 }
 

@@ -22,20 +22,11 @@ constexpr Glyph space{" ", 1};
 // No colour: one left as it is, or not known. Terminal colours are 24 bits at most.
 constexpr TermColor unset = 0xFFFFFFFFu;
 
-// One way to write a cell: a glyph drawn in `fg` on `bg` (either left as it is where unset),
-// with the sizes of the colours' parts in a colour change (0 where unset).
+// One way to write a cell: a glyph drawn in `fg` on `bg` (either left as it is where unset).
 struct Form {
     const Glyph* glyph;
     TermColor fg = unset, bg = unset;
-    size_t fg_size = 0, bg_size = 0;
 };
-
-// A cell of one colour is a space on that background or a full block in it; a cell of two is a
-// half block, upper or lower, in either colour order.
-std::array<Form, 2> forms_of(const Cell& cell, size_t top_size, size_t bottom_size) {
-    if (cell.top == cell.bottom) return {{{&space, unset, cell.top, 0, top_size}, {&full_block, cell.top, unset, top_size, 0}}};
-    return {{{&upper_half, cell.top, cell.bottom, top_size, bottom_size}, {&lower_half, cell.bottom, cell.top, bottom_size, top_size}}};
-}
 
 // Counted without a branch on the value below 1000 (colour components, most rows and columns):
 // which way a branch on it goes cannot be foreseen.
@@ -177,13 +168,18 @@ public:
         out_.make_room();
         const Cell& cell = at(row, column);
         move_to(row, column);
-        const std::array<Form, 2> forms = forms_of(cell, color_part_size(cell.top), color_part_size(cell.bottom));
-        // The first of equals.
-        const Form* taken = cost(forms[1], run) < cost(forms[0], run) ? &forms[1] : &forms[0];
-        colors(taken->fg, taken->bg);
-        out_.add(*taken->glyph);
-        if (taken->fg != unset) fg_ = taken->fg;
-        if (taken->bg != unset) bg_ = taken->bg;
+        if (cell.top == ground_ && cell.bottom == ground_ && bg_ == ground_) {
+            // Most often: ground again where a star was. A space, which needs no colour, costs
+            // less than any other form.
+            out_.add(space);
+            advance(row, column);
+            return;
+        }
+        const Form taken = cheapest_form(cell, run);
+        colors(taken.fg, taken.bg);
+        out_.add(*taken.glyph);
+        if (taken.fg != unset) fg_ = taken.fg;
+        if (taken.bg != unset) bg_ = taken.bg;
         advance(row, column);
     }
 
@@ -192,12 +188,32 @@ public:
     }
 
 private:
-    // What writing the cell in a form costs. Leaving the ground as the background costs a colour
-    // change back at the next cell of ground, and a run pays the glyph once per cell.
-    size_t cost(const Form& f, int run) const {
-        const TermColor bg_after = f.bg != unset ? f.bg : bg_ != unset ? bg_ : ground_;
-        const bool leaves_ground = (bg_after != ground_) & (bg_ == ground_);
-        return colors_size(f) + f.glyph->size * static_cast<size_t>(run) + leaves_ground * ground_change_size_;
+    // A cell of one colour is a space on that background or a full block in it; a cell of two
+    // is a half block, upper or lower, in either colour order. Of the two ways, the one that
+    // writes fewer bytes (the first of equals): its colour changes, and a run pays the glyph
+    // once per cell. Leaving the ground as the background costs a colour change back at the next
+    // cell of ground (a full block leaves the background as it is). Worked out without branches
+    // on the colours, which change at random.
+    Form cheapest_form(const Cell& cell, int run) const {
+        const TermColor t = cell.top, b = cell.bottom;
+        const size_t t_size = color_part_size(t);
+        const bool ground_background = bg_ == ground_;
+        if (t == b) {
+            // A space sets the background, a full block the foreground.
+            const bool set_bg = t != bg_, set_fg = t != fg_;
+            const size_t space_cost = set_bg * (3 + t_size) + static_cast<size_t>(run) +
+                                      ((t != ground_) & ground_background) * ground_change_size_;
+            const size_t block_cost = set_fg * (3 + t_size) + 3 * static_cast<size_t>(run);
+            return block_cost < space_cost ? Form{&full_block, t, unset} : Form{&space, unset, t};
+        }
+        const size_t b_size = color_part_size(b);
+        auto change = [](bool set_fg, size_t fg_size, bool set_bg, size_t bg_size) {
+            return 3 * (set_fg | set_bg) + (set_fg & set_bg) + set_fg * fg_size + set_bg * bg_size;
+        };
+        // Both half blocks are as long: only the colours and the ground left behind differ.
+        const size_t upper_cost = change(t != fg_, t_size, b != bg_, b_size) + ((b != ground_) & ground_background) * ground_change_size_;
+        const size_t lower_cost = change(b != fg_, b_size, t != bg_, t_size) + ((t != ground_) & ground_background) * ground_change_size_;
+        return lower_cost < upper_cost ? Form{&lower_half, b, t} : Form{&upper_half, t, b};
     }
 
     const Cell& at(int row, int column) const {
@@ -328,13 +344,6 @@ private:
     size_t color_part_size(TermColor c) const {
         if (style_.depth == ColorDepth::indexed256) return 5 + digits(c);
         return 7 + digits(c >> 16) + digits((c >> 8) & 0xFF) + digits(c & 0xFF);
-    }
-
-    // As long as colors makes it for the form; worked out without branches, as the colours
-    // change at random.
-    size_t colors_size(const Form& f) const {
-        const bool set_fg = (f.fg != unset) & (f.fg != fg_), set_bg = (f.bg != unset) & (f.bg != bg_);
-        return 3 * (set_fg | set_bg) + (set_fg & set_bg) + set_fg * f.fg_size + set_bg * f.bg_size;
     }
 
     const RenderStyle& style_;

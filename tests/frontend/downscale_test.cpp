@@ -106,7 +106,11 @@ TEST(TerminalDownscale, ABlockShowsItsCommonestLitColour) {
     }
     screen.pages[0][static_cast<size_t>(100 * 640 + 500)] = 7;
     std::vector<uint8_t> small(2);
-    frontend::downscale(screen.view_pixels(), 2, 1, [&](int x, int y, uint8_t color) { small[static_cast<size_t>(y * 2 + x)] = color; });
+    frontend::downscale(screen.view_pixels(), 2, 1, [&](int y, std::span<const frontend::LitRun> runs) {
+        for (const frontend::LitRun& run : runs) {
+            for (int x = run.begin; x < run.end; ++x) small[static_cast<size_t>(y * 2 + x)] = run.color;
+        }
+    });
     EXPECT_EQ(small, (std::vector<uint8_t>{2, 7}));
 }
 
