@@ -20,6 +20,18 @@ uint64_t nonzero_bytes(uint64_t word) {
     return ((((word & low7) + low7) | word) & ~low7) >> 7;
 }
 
+// The output pixels [begin, end) whose source spans hold source pixel `source`: exactly one
+// where the axis shrinks, one or more where it grows.
+Span outputs_covering(int source, int outputs, int inputs) {
+    // Output x begins at floor(x * inputs / outputs). The last one to begin at or before the
+    // source pixel holds it; so do those before it that begin exactly there, their span being
+    // stretched to one pixel.
+    auto ceil_div = [](long long a, long long b) { return static_cast<int>((a + b - 1) / b); };
+    const int last = ceil_div(static_cast<long long>(source + 1) * outputs, inputs) - 1;
+    const int first = std::min(ceil_div(static_cast<long long>(source) * outputs, inputs), last);
+    return {first, last + 1};
+}
+
 }  // namespace
 
 ColumnBlocks::ColumnBlocks(int width) : width_(width) {

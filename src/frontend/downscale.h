@@ -19,18 +19,6 @@ inline Span source_span(int index, int outputs, int inputs) {
     return {begin, std::max(end, begin + 1)};
 }
 
-// The output pixels [begin, end) whose source spans hold source pixel `source`: exactly one
-// where the axis shrinks, one or more where it grows.
-inline Span outputs_covering(int source, int outputs, int inputs) {
-    // Output x begins at floor(x * inputs / outputs). The last one to begin at or before the
-    // source pixel holds it; so do those before it that begin exactly there, their span being
-    // stretched to one pixel.
-    auto ceil_div = [](long long a, long long b) { return static_cast<int>((a + b - 1) / b); };
-    const int last = ceil_div(static_cast<long long>(source + 1) * outputs, inputs) - 1;
-    const int first = std::min(ceil_div(static_cast<long long>(source) * outputs, inputs), last);
-    return {first, last + 1};
-}
-
 // The source columns of each output column's block, worked out once for a width.
 class ColumnBlocks {
 public:

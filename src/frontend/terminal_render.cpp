@@ -207,6 +207,7 @@ private:
             return block_cost < space_cost ? Form{&full_block, t, unset} : Form{&space, unset, t};
         }
         const size_t b_size = color_part_size(b);
+        // As long as colors() makes it.
         auto change = [](bool set_fg, size_t fg_size, bool set_bg, size_t bg_size) {
             return 3 * (set_fg | set_bg) + (set_fg & set_bg) + set_fg * fg_size + set_bg * bg_size;
         };
