@@ -118,9 +118,12 @@ private:
         host::termination_set_emergency_restore(&terminal_restore);
         if (have_modes) {
             // Every byte as it comes, unseen: no line editing, no echo, no signals from Ctrl+C or
-            // Ctrl+Z (they are keys here), no flow control, Enter as CR.
+            // Ctrl+Z (they are keys here), no flow control, Enter as CR. Output goes out as it is:
+            // what is written while the screen is taken ends its lines with CR itself, and the
+            // kernel, not looking for newlines in each frame, writes it for half the cost.
             termios raw = saved;
             raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK);
+            raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
             raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
             raw.c_cc[VMIN] = 0;
             raw.c_cc[VTIME] = 0;
