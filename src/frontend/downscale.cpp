@@ -120,8 +120,14 @@ int RowBand::single_block_color(Span columns) const {
     const int width = columns.end - columns.begin;
     if (width > 8) return -1;
     // The word that holds the block: the one that begins at it, or that ends at the row's end.
+    // Of it, the colour numbers of the block's pixels.
+    static constexpr std::array<uint64_t, 9> colors_of_width = [] {
+        std::array<uint64_t, 9> masks{};
+        for (int w = 1; w <= 8; ++w) masks[static_cast<size_t>(w)] = (w == 8 ? ~0ull : (1ull << (w * 8)) - 1) & 0x0F0F0F0F0F0F0F0Full;
+        return masks;
+    }();
     const int start = std::min(columns.begin, host::screen_width - 8);
-    const uint64_t keep = ((width == 8 ? ~0ull : (1ull << (width * 8)) - 1) << (columns.begin - start) * 8) & 0x0F0F0F0F0F0F0F0Full;
+    const uint64_t keep = colors_of_width[static_cast<size_t>(width)] << (columns.begin - start) * 8;
     // The first lit colour of the rows OR-ed together: the colour, if there is only one.
     const uint64_t gathered = load_word(reinterpret_cast<const uint8_t*>(groups_.data()) + start) & keep;
     const uint64_t only = (gathered >> (std::countr_zero(gathered | 1ull << 63) & ~7)) & 0xFF;

@@ -64,12 +64,12 @@ size_t find_changes(const CellPicture& shown, const CellPicture& next, std::vect
         const size_t start = static_cast<size_t>(row) * static_cast<size_t>(next.columns);
         const Cell* b = next.cells.data() + start;
         if (!known) {
-            for (int column = 0; column < next.columns; ++column) changes[n++] = {row, column, 1};
+            for (int column = 0; column < next.columns; ++column) changes[n++] = {row, column, 1, b[column]};
             continue;
         }
         const Cell* a = shown.cells.data() + start;
         auto look_at = [&](int column) {
-            changes[n] = {row, column, 1};
+            changes[n] = {row, column, 1, b[column]};
             n += bits(a[column]) != bits(b[column]);
         };
         int column = 0;
@@ -80,28 +80,23 @@ size_t find_changes(const CellPicture& shown, const CellPicture& next, std::vect
         for (; column < next.columns; ++column) look_at(column);
     }
     // Each change's run: how many changed cells from it on along its row are equal to it.
-    changes[n] = {-1, -1, 0};
-    const size_t last = next.cells.size() - 1;
+    changes[n] = {-1, -1, 0, {}};
     for (size_t k = n; k-- > 0;) {
         Change& c = changes[k];
         const Change& after = changes[k + 1];
-        const size_t i = static_cast<size_t>(c.row) * static_cast<size_t>(next.columns) + static_cast<size_t>(c.column);
         const bool adjacent = (after.row == c.row) & (after.column == c.column + 1);
-        const bool equal = bits(next.cells[std::min(i + 1, last)]) == bits(next.cells[i]);
-        c.run = 1 + (adjacent & equal) * after.run;
+        c.run = 1 + (adjacent & (bits(after.cell) == bits(c.cell))) * after.run;
     }
     return n;
 }
 
 // The colour most halves of the changed cells have (the ground the stars move on, left behind
 // where they were), by majority vote.
-TermColor ground_of(const CellPicture& picture, const Change* changes, size_t count) {
+TermColor ground_of(const Change* changes, size_t count) {
     TermColor candidate = 0;
     size_t votes = 0;
     for (size_t k = 0; k < count; ++k) {
-        const Cell& cell = picture.cells[static_cast<size_t>(changes[k].row) * static_cast<size_t>(picture.columns) +
-                                         static_cast<size_t>(changes[k].column)];
-        for (TermColor c : {cell.top, cell.bottom}) {
+        for (TermColor c : {changes[k].cell.top, changes[k].cell.bottom}) {
             // In arithmetic rather than branches, which would go either way at random.
             const bool first = votes == 0;
             candidate = first * c + !first * candidate;
@@ -162,11 +157,11 @@ public:
     Writer(const RenderStyle& style, const CellPicture& next, TermColor ground, std::string& out)
         : style_(style), next_(next), out_(out), ground_(ground), ground_change_size_(3 + color_part_size(ground)) {}
 
-    // Writes the cell at row, column, which stands at the start of `run` equal cells that all
-    // change.
-    void cell(int row, int column, int run) {
+    // Writes a changed cell, which stands at the start of its run of equal cells that all change.
+    void cell(const Change& change) {
         out_.make_room();
-        const Cell& cell = at(row, column);
+        const int row = change.row, column = change.column, run = change.run;
+        const Cell& cell = change.cell;
         move_to(row, column);
         if (cell.top == ground_ && cell.bottom == ground_ && bg_ == ground_) {
             // Most often: ground again where a star was. A space, which needs no colour, costs
@@ -367,8 +362,8 @@ const std::string& FrameRenderer::render(const CellPicture& shown, const CellPic
     out_.clear();
     out_ += frame_begin(style);
     {
-        Writer writer(style, next, ground_of(next, changes_.data(), count), out_);
-        for (size_t k = 0; k < count; ++k) writer.cell(changes_[k].row, changes_[k].column, changes_[k].run);
+        Writer writer(style, next, ground_of(changes_.data(), count), out_);
+        for (size_t k = 0; k < count; ++k) writer.cell(changes_[k]);
         writer.finish();
     }
     out_ += frame_end(style);
