@@ -45,12 +45,12 @@ uint64_t bits(const Cell& cell) {
     return word;
 }
 
-// A fixed number of cells at a time, so that the compiler compares several at once.
+// A fixed number of cells at a time, so that the compiler compares several at once: in pairs
+// written out, which it turns into a few vector operations with no loop around them.
 constexpr int block = 8;
 bool same_block(const Cell* a, const Cell* b) {
-    uint64_t difference = 0;
-    for (int k = 0; k < block; ++k) difference |= bits(a[k]) ^ bits(b[k]);
-    return difference == 0;
+    auto pair = [&](int k) { return (bits(a[k]) ^ bits(b[k])) | (bits(a[k + 1]) ^ bits(b[k + 1])); };
+    return (pair(0) | pair(2) | pair(4) | pair(6)) == 0;
 }
 
 // The cells that differ, row by row, at the start of `changes` (which is kept with room for
