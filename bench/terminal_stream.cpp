@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "control/program_state.h"
@@ -67,7 +68,19 @@ void BM_TerminalStarField(benchmark::State& state) {
     constexpr int columns = 200, rows = 50;
     // The first frames are the empty page and the field's first picture: not what a run is made of.
     constexpr size_t first_counted = 10;
+    // The cells that change into each frame, counted beforehand so that only the front end's
+    // work is timed.
+    std::vector<size_t> changed_into(r.screens.size());
+    for (size_t k = first_counted; k < r.screens.size(); ++k) {
+        const size_t before = k == first_counted ? r.screens.size() - 1 : k - 1;
+        frontend::CellPicture a = frontend::terminal_picture(*r.screens[before], columns, rows, style.depth);
+        frontend::CellPicture b = frontend::terminal_picture(*r.screens[k], columns, rows, style.depth);
+        for (size_t i = 0; i < b.cells.size(); ++i) changed_into[k] += a.cells[i] != b.cells[i];
+    }
+    // As the presenter does it: two pictures and the renderer, kept from frame to frame.
     frontend::CellPicture shown = frontend::terminal_picture(*r.screens[first_counted - 1], columns, rows, style.depth);
+    frontend::CellPicture picture;
+    frontend::FrameRenderer renderer;
     size_t next = first_counted;
     size_t bytes = 0, changed = 0;
     // The page is in the cache when it is shown, as it has just been drawn.
@@ -76,12 +89,12 @@ void BM_TerminalStarField(benchmark::State& state) {
         state.PauseTiming();
         *screen = *r.screens[next];
         state.ResumeTiming();
-        frontend::CellPicture picture = frontend::terminal_picture(*screen, columns, rows, style.depth);
-        std::string out = frontend::render_frame(shown, picture, style);
+        frontend::terminal_picture(*screen, columns, rows, style.depth, picture);
+        const std::string& out = renderer.render(shown, picture, style);
         bytes += out.size();
         benchmark::DoNotOptimize(out.data());
-        for (size_t k = 0; k < picture.cells.size(); ++k) changed += picture.cells[k] != shown.cells[k];
-        shown = std::move(picture);
+        changed += changed_into[next];
+        std::swap(shown, picture);
         if (++next == r.screens.size()) next = first_counted;
     }
     double per_frame = static_cast<double>(bytes) / static_cast<double>(state.iterations());

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "frontend/terminal_input.h"
 #include "frontend/terminal_picture.h"
@@ -99,10 +100,12 @@ private:
             columns = size.ws_col;
             rows = size.ws_row;
         }
-        CellPicture next = terminal_picture(screen, columns, rows, style_.depth);
-        std::string frame = render_frame(shown_, next, style_);
+        // The pictures and the renderer's memory are kept from frame to frame: a frame allocates
+        // nothing.
+        terminal_picture(screen, columns, rows, style_.depth, next_);
+        const std::string& frame = renderer_.render(shown_, next_, style_);
         if (frame.size() > frame_begin(style_).size() + frame_end(style_).size()) write_all(STDOUT_FILENO, frame);
-        shown_ = std::move(next);
+        std::swap(shown_, next_);
     }
 
     void take_over() {
@@ -115,9 +118,12 @@ private:
         host::termination_set_emergency_restore(&terminal_restore);
         if (have_modes) {
             // Every byte as it comes, unseen: no line editing, no echo, no signals from Ctrl+C or
-            // Ctrl+Z (they are keys here), no flow control, Enter as CR.
+            // Ctrl+Z (they are keys here), no flow control, Enter as CR. Output goes out as it is:
+            // what is written while the screen is taken ends its lines with CR itself, and the
+            // kernel, not looking for newlines in each frame, writes it for half the cost.
             termios raw = saved;
             raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK);
+            raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
             raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
             raw.c_cc[VMIN] = 0;
             raw.c_cc[VTIME] = 0;
@@ -226,6 +232,8 @@ private:
     int answers_awaited_ = 0;
     std::string pending_;
     CellPicture shown_;
+    CellPicture next_;
+    FrameRenderer renderer_;
 };
 
 }  // namespace

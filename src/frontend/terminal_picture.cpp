@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "frontend/downscale.h"
 
@@ -39,30 +40,53 @@ TermColor term_color(Rgb rgb, ColorDepth depth) {
                                                               : static_cast<TermColor>(cube);
 }
 
-CellPicture terminal_picture(const host::Screen& screen, int columns, int rows, ColorDepth depth) {
-    CellPicture picture;
+void terminal_picture(const host::Screen& screen, int columns, int rows, ColorDepth depth, CellPicture& picture) {
     picture.columns = std::max(columns, 0);
     picture.rows = std::max(rows, 0);
-    const TermColor black = term_color({}, depth);
-    picture.cells.assign(static_cast<size_t>(picture.columns) * static_cast<size_t>(picture.rows), Cell{black, black});
     picture.placement = fit_picture(picture.columns, picture.rows * 2);
-    if (!graphics_visible(screen) || picture.cells.empty()) return picture;
+    const TermColor black = term_color({}, depth);
+    const size_t cell_count = static_cast<size_t>(picture.columns) * static_cast<size_t>(picture.rows);
+    if (!graphics_visible(screen) || cell_count == 0) {
+        picture.cells.assign(cell_count, Cell{black, black});
+        return;
+    }
 
     const Placement& p = picture.placement;
     std::array<TermColor, 16> colors;
     std::array<Rgb, 16> palette = shown_palette(screen);
     for (size_t c = 0; c < colors.size(); ++c) colors[c] = term_color(palette[c], depth);
 
-    std::vector<uint8_t> small = downscale(screen.view_pixels(), p.width, p.height);
-    for (int y = 0; y < p.height; ++y) {
-        int half_row = p.y + y;
-        Cell* row = picture.cells.data() + static_cast<size_t>(half_row / 2) * static_cast<size_t>(picture.columns);
-        const uint8_t* from = small.data() + static_cast<size_t>(y) * static_cast<size_t>(p.width);
-        for (int x = 0; x < p.width; ++x) {
-            Cell& cell = row[p.x + x];
-            (half_row % 2 == 0 ? cell.top : cell.bottom) = colors[from[x]];
+    // Black around the picture, colour 0 in it; then the lit pixels on top.
+    picture.cells.resize(cell_count);
+    auto inside = [&](int half_row) { return half_row >= p.y && half_row < p.y + p.height; };
+    const auto columns_size = static_cast<size_t>(picture.columns);
+    Cell previous_ground{};
+    for (int row = 0; row < picture.rows; ++row) {
+        Cell* cells = picture.cells.data() + static_cast<size_t>(row) * columns_size;
+        const Cell ground{inside(2 * row) ? colors[0] : black, inside(2 * row + 1) ? colors[0] : black};
+        if (row > 0 && ground == previous_ground) {
+            // Most rows are as the one above; copying it is quicker than filling cell by cell.
+            std::memcpy(cells, cells - columns_size, columns_size * sizeof(Cell));
+            continue;
         }
+        std::fill(cells, cells + p.x, Cell{black, black});
+        std::fill(cells + p.x, cells + p.x + p.width, ground);
+        std::fill(cells + p.x + p.width, cells + picture.columns, Cell{black, black});
+        previous_ground = ground;
     }
+    downscale(screen.view_pixels(), p.width, p.height, [&](int y, std::span<const LitRun> runs) {
+        const int half_row = p.y + y;
+        Cell* const row = picture.cells.data() + static_cast<size_t>(half_row / 2) * columns_size + static_cast<size_t>(p.x);
+        TermColor Cell::*const half = half_row % 2 == 0 ? &Cell::top : &Cell::bottom;
+        for (const LitRun& run : runs) {
+            for (int x = run.begin; x < run.end; ++x) row[x].*half = colors[run.color];
+        }
+    });
+}
+
+CellPicture terminal_picture(const host::Screen& screen, int columns, int rows, ColorDepth depth) {
+    CellPicture picture;
+    terminal_picture(screen, columns, rows, depth, picture);
     return picture;
 }
 

@@ -29,6 +29,9 @@ struct CellPicture {
     bool operator==(const CellPicture&) const = default;
 };
 
+// The screen as the terminal shows it. The first form fills `picture` in place, so that a
+// presenter that keeps its pictures allocates nothing from one frame to the next.
+void terminal_picture(const host::Screen& screen, int columns, int rows, ColorDepth depth, CellPicture& picture);
 CellPicture terminal_picture(const host::Screen& screen, int columns, int rows, ColorDepth depth);
 
 }  // namespace frontend

@@ -1,118 +1,217 @@
 #include "frontend/terminal_render.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
-#include <optional>
-#include <string_view>
+#include <cstring>
 #include <vector>
 
 namespace frontend {
 namespace {
 
-constexpr std::string_view upper_half = "\u2580";
-constexpr std::string_view lower_half = "\u2584";
-constexpr std::string_view full_block = "\u2588";
-constexpr std::string_view space = " ";
-
-// A few bytes built on the stack, to weigh one way of writing something against another.
-class Bytes {
-public:
-    Bytes& add(std::string_view s) {
-        for (char c : s) put(c);
-        return *this;
-    }
-    Bytes& number(uint32_t n) {
-        size_ = static_cast<size_t>(std::to_chars(data_ + size_, data_ + sizeof data_, n).ptr - data_);
-        return *this;
-    }
-    // ESC [ n final, with n left out where it is 1.
-    Bytes& step(int n, char final) {
-        add("\x1b[");
-        if (n != 1) number(static_cast<uint32_t>(n));
-        put(final);
-        return *this;
-    }
-    size_t size() const { return size_; }
-    std::string_view view() const { return {data_, size_}; }
-
-private:
-    // The longest thing built here, two 24-bit colours and a glyph, is 41 bytes.
-    void put(char c) {
-        if (size_ < sizeof data_) data_[size_++] = c;
-    }
-
-    char data_[64];
-    size_t size_ = 0;
+// A glyph's UTF-8 bytes, padded to four so that they are copied in one go.
+struct Glyph {
+    char bytes[4];
+    size_t size;
 };
+constexpr Glyph upper_half{"\u2580", 3};
+constexpr Glyph lower_half{"\u2584", 3};
+constexpr Glyph full_block{"\u2588", 3};
+constexpr Glyph space{" ", 1};
 
 // No colour: one left as it is, or not known. Terminal colours are 24 bits at most.
 constexpr TermColor unset = 0xFFFFFFFFu;
 
 // One way to write a cell: a glyph drawn in `fg` on `bg` (either left as it is where unset).
 struct Form {
-    std::string_view glyph;
+    const Glyph* glyph;
     TermColor fg = unset, bg = unset;
 };
 
-// A cell of one colour is a space on that background or a full block in it; a cell of two is a
-// half block, upper or lower, in either colour order.
-std::array<Form, 2> forms_of(const Cell& cell) {
-    if (cell.top == cell.bottom) return {{{space, unset, cell.top}, {full_block, cell.top, unset}}};
-    return {{{upper_half, cell.top, cell.bottom}, {lower_half, cell.bottom, cell.top}}};
+// Counted without a branch on the value below 1000 (colour components, most rows and columns):
+// which way a branch on it goes cannot be foreseen.
+size_t digits(uint32_t n) {
+    if (n >= 1000) return 3 + digits(n / 1000);
+    return size_t{1} + (n >= 10) + (n >= 100);
+}
+
+using Change = FrameRenderer::Change;
+
+// A cell as one 64-bit word: compared in one go, with no branch on its halves.
+uint64_t bits(const Cell& cell) {
+    static_assert(sizeof(Cell) == sizeof(uint64_t));
+    uint64_t word;
+    std::memcpy(&word, &cell, sizeof word);
+    return word;
+}
+
+// A fixed number of cells at a time, so that the compiler compares several at once: in pairs
+// written out, which it turns into a few vector operations with no loop around them.
+constexpr int block = 8;
+bool same_block(const Cell* a, const Cell* b) {
+    auto pair = [&](int k) { return (bits(a[k]) ^ bits(b[k])) | (bits(a[k + 1]) ^ bits(b[k + 1])); };
+    return (pair(0) | pair(2) | pair(4) | pair(6)) == 0;
+}
+
+// The cells that differ, row by row, at the start of `changes` (which is kept with room for
+// all, and one more); their number. All of them when the shown picture is of another size.
+// Which cells change cannot be foreseen, so none of this branches on it but the blocks.
+size_t find_changes(const CellPicture& shown, const CellPicture& next, std::vector<Change>& changes) {
+    changes.resize(next.cells.size() + 1);
+    const bool known = shown.columns == next.columns && shown.rows == next.rows && shown.cells.size() == next.cells.size();
+    size_t n = 0;
+    for (int row = 0; row < next.rows; ++row) {
+        const size_t start = static_cast<size_t>(row) * static_cast<size_t>(next.columns);
+        const Cell* b = next.cells.data() + start;
+        if (!known) {
+            for (int column = 0; column < next.columns; ++column) changes[n++] = {row, column, 1, b[column]};
+            continue;
+        }
+        const Cell* a = shown.cells.data() + start;
+        auto look_at = [&](int column) {
+            changes[n] = {row, column, 1, b[column]};
+            n += bits(a[column]) != bits(b[column]);
+        };
+        int column = 0;
+        for (; column + block <= next.columns; column += block) {
+            if (same_block(a + column, b + column)) continue;
+            for (int k = column; k < column + block; ++k) look_at(k);
+        }
+        for (; column < next.columns; ++column) look_at(column);
+    }
+    // Each change's run: how many changed cells from it on along its row are equal to it.
+    changes[n] = {-1, -1, 0, {}};
+    for (size_t k = n; k-- > 0;) {
+        Change& c = changes[k];
+        const Change& after = changes[k + 1];
+        const bool adjacent = (after.row == c.row) & (after.column == c.column + 1);
+        c.run = 1 + (adjacent & (bits(after.cell) == bits(c.cell))) * after.run;
+    }
+    return n;
 }
 
 // The colour most halves of the changed cells have (the ground the stars move on, left behind
 // where they were), by majority vote.
-TermColor ground_of(const CellPicture& picture, const std::vector<size_t>& changed) {
+TermColor ground_of(const Change* changes, size_t count) {
     TermColor candidate = 0;
     size_t votes = 0;
-    for (size_t i : changed) {
-        for (TermColor c : {picture.cells[i].top, picture.cells[i].bottom}) {
-            if (votes == 0) candidate = c;
-            votes = c == candidate ? votes + 1 : votes - 1;
+    for (size_t k = 0; k < count; ++k) {
+        for (TermColor c : {changes[k].cell.top, changes[k].cell.bottom}) {
+            // In arithmetic rather than branches, which would go either way at random.
+            const bool first = votes == 0;
+            candidate = first * c + !first * candidate;
+            votes += size_t{2} * (c == candidate) - 1;
         }
     }
     return candidate;
 }
+
+// Bytes gathered in a buffer of its own and handed to the string now and then: a cell's bytes
+// go out a few at a time, and the string's own appends cost more than the bytes.
+class Output {
+public:
+    explicit Output(std::string& out) : out_(out) {}
+    ~Output() { flush(); }
+
+    // Room for what one cell writes at most: a cursor move, or the cells on the way (fewer
+    // bytes than the move), two 24-bit colours and a glyph (copied as four bytes).
+    void make_room() {
+        if (used_ > sizeof buffer_ - 128) flush();
+    }
+    // Literals: their length is known here, and so the copy is a move or two.
+    template <size_t n>
+    void add(const char (&literal)[n]) {
+        std::memcpy(buffer_ + used_, literal, n - 1);
+        used_ += n - 1;
+    }
+    void add(char c) { buffer_[used_++] = c; }
+    void add(const Glyph& glyph) {
+        std::memcpy(buffer_ + used_, glyph.bytes, sizeof glyph.bytes);
+        used_ += glyph.size;
+    }
+    void number(uint32_t n) {
+        constexpr size_t most_digits = 10;
+        used_ = static_cast<size_t>(std::to_chars(buffer_ + used_, buffer_ + used_ + most_digits, n).ptr - buffer_);
+    }
+    // ESC [ n final, with n left out where it is 1.
+    void step(int n, char final) {
+        add("\x1b[");
+        if (n != 1) number(static_cast<uint32_t>(n));
+        add(final);
+    }
+    static size_t step_size(int n) { return 3 + (n != 1 ? digits(static_cast<uint32_t>(n)) : 0); }
+
+private:
+    void flush() {
+        out_.append(buffer_, used_);
+        used_ = 0;
+    }
+
+    std::string& out_;
+    char buffer_[4096];
+    size_t used_ = 0;
+};
 
 class Writer {
 public:
     Writer(const RenderStyle& style, const CellPicture& next, TermColor ground, std::string& out)
         : style_(style), next_(next), out_(out), ground_(ground), ground_change_size_(3 + color_part_size(ground)) {}
 
-    // Writes the cell at row, column, which stands at the start of `run` equal cells that all
-    // change.
-    void cell(int row, int column, int run) {
-        const Cell& cell = at(row, column);
+    // Writes a changed cell, which stands at the start of its run of equal cells that all change.
+    void cell(const Change& change) {
+        out_.make_room();
+        const int row = change.row, column = change.column, run = change.run;
+        const Cell& cell = change.cell;
         move_to(row, column);
-        const std::array<Form, 2> forms = forms_of(cell);
-        const Form* taken = nullptr;
-        size_t best_cost = 0;
-        for (const Form& f : forms) {
-            // Leaving the ground as the background costs a colour change back at the next cell
-            // of ground, and a run pays the glyph once per cell.
-            TermColor bg_after = f.bg != unset ? f.bg : bg_ != unset ? bg_ : ground_;
-            size_t cost = colors_size(f.fg, f.bg) + f.glyph.size() * static_cast<size_t>(run) +
-                          (bg_after != ground_ && bg_ == ground_ ? ground_change_size_ : 0);
-            if (!taken || cost < best_cost) {
-                taken = &f;
-                best_cost = cost;
-            }
+        if (cell.top == ground_ && cell.bottom == ground_ && bg_ == ground_) {
+            // Most often: ground again where a star was. A space, which needs no colour, costs
+            // less than any other form.
+            out_.add(space);
+            advance(row, column);
+            return;
         }
-        Bytes b;
-        colors(b, taken->fg, taken->bg);
-        b.add(taken->glyph);
-        out_ += b.view();
-        if (taken->fg != unset) fg_ = taken->fg;
-        if (taken->bg != unset) bg_ = taken->bg;
+        const Form taken = cheapest_form(cell, run);
+        colors(taken.fg, taken.bg);
+        out_.add(*taken.glyph);
+        if (taken.fg != unset) fg_ = taken.fg;
+        if (taken.bg != unset) bg_ = taken.bg;
         advance(row, column);
     }
 
     void finish() {
-        if (wrote_) out_ += "\x1b[m";
+        if (wrote_) out_.add("\x1b[m");
     }
 
 private:
+    // A cell of one colour is a space on that background or a full block in it; a cell of two
+    // is a half block, upper or lower, in either colour order. Of the two ways, the one that
+    // writes fewer bytes (the first of equals): its colour changes, and a run pays the glyph
+    // once per cell. Leaving the ground as the background costs a colour change back at the next
+    // cell of ground (a full block leaves the background as it is). Worked out without branches
+    // on the colours, which change at random.
+    Form cheapest_form(const Cell& cell, int run) const {
+        const TermColor t = cell.top, b = cell.bottom;
+        const size_t t_size = color_part_size(t);
+        const bool ground_background = bg_ == ground_;
+        if (t == b) {
+            // A space sets the background, a full block the foreground.
+            const bool set_bg = t != bg_, set_fg = t != fg_;
+            const size_t space_cost = set_bg * (3 + t_size) + static_cast<size_t>(run) +
+                                      ((t != ground_) & ground_background) * ground_change_size_;
+            const size_t block_cost = set_fg * (3 + t_size) + 3 * static_cast<size_t>(run);
+            return block_cost < space_cost ? Form{&full_block, t, unset} : Form{&space, unset, t};
+        }
+        const size_t b_size = color_part_size(b);
+        // As long as colors() makes it.
+        auto change = [](bool set_fg, size_t fg_size, bool set_bg, size_t bg_size) {
+            return 3 * (set_fg | set_bg) + (set_fg & set_bg) + set_fg * fg_size + set_bg * bg_size;
+        };
+        // Both half blocks are as long: only the colours and the ground left behind differ.
+        const size_t upper_cost = change(t != fg_, t_size, b != bg_, b_size) + ((b != ground_) & ground_background) * ground_change_size_;
+        const size_t lower_cost = change(b != fg_, b_size, t != bg_, t_size) + ((t != ground_) & ground_background) * ground_change_size_;
+        return lower_cost < upper_cost ? Form{&lower_half, b, t} : Form{&upper_half, t, b};
+    }
+
     const Cell& at(int row, int column) const {
         return next_.cells[static_cast<size_t>(row) * static_cast<size_t>(next_.columns) + static_cast<size_t>(column)];
     }
@@ -129,90 +228,113 @@ private:
         }
     }
 
+    enum class Move { absolute, down, home, forward };
+
     void move_to(int row, int column) {
         if (row_ == row && column_ == column) return;
         // The shortest of: the absolute place; down and then across; and, along the same row,
         // the cells on the way written again as they are, where that needs no colour change.
-        Bytes best;
-        best.add("\x1b[");
-        if (row != 0 || column != 0) best.number(static_cast<uint32_t>(row + 1));
-        if (column != 0) best.add(";").number(static_cast<uint32_t>(column + 1));
-        best.add("H");
+        // Only their sizes are weighed; the first of equals wins.
+        Move move = Move::absolute;
+        size_t best = 3 + (row != 0 || column != 0 ? digits(static_cast<uint32_t>(row + 1)) : 0) +
+                      (column != 0 ? 1 + digits(static_cast<uint32_t>(column + 1)) : 0);
+        auto consider = [&](Move m, size_t size) {
+            if (size < best) {
+                move = m;
+                best = size;
+            }
+        };
         if (row_ >= 0 && row > row_) {
-            Bytes down, home;
-            down.step(row - row_, 'B');
-            across(down, column_, column);
-            if (down.size() < best.size()) best = down;
-            home.add("\r").step(row - row_, 'B');
-            across(home, 0, column);
-            if (home.size() < best.size()) best = home;
+            consider(Move::down, Output::step_size(row - row_) + across_size(column_, column));
+            consider(Move::home, 1 + Output::step_size(row - row_) + across_size(0, column));
         }
         if (row_ == row && column > column_) {
-            Bytes forward;
-            across(forward, column_, column);
-            if (forward.size() < best.size()) best = forward;
-            std::optional<size_t> again = rewrite_size(row, column_, column, best.size());
-            if (again) {
-                for (int c = column_; c < column; ++c) out_ += *plain_glyph(at(row, c));
-                row_ = row;
+            consider(Move::forward, across_size(column_, column));
+            if (rewrite_fits(row, column_, column, best)) {
+                for (int c = column_; c < column; ++c) out_.add(*plain_glyph(at(row, c)));
                 column_ = column;
                 return;
             }
         }
-        out_ += best.view();
+        switch (move) {
+            case Move::absolute:
+                out_.add("\x1b[");
+                if (row != 0 || column != 0) out_.number(static_cast<uint32_t>(row + 1));
+                if (column != 0) {
+                    out_.add(';');
+                    out_.number(static_cast<uint32_t>(column + 1));
+                }
+                out_.add('H');
+                break;
+            case Move::down:
+                out_.step(row - row_, 'B');
+                across(column_, column);
+                break;
+            case Move::home:
+                out_.add('\r');
+                out_.step(row - row_, 'B');
+                across(0, column);
+                break;
+            case Move::forward: across(column_, column); break;
+        }
         row_ = row;
         column_ = column;
     }
 
-    static void across(Bytes& b, int from, int to) {
-        if (to > from) b.step(to - from, 'C');
-        if (to < from) b.step(from - to, 'D');
+    void across(int from, int to) {
+        if (to > from) out_.step(to - from, 'C');
+        if (to < from) out_.step(from - to, 'D');
     }
+    static size_t across_size(int from, int to) { return from == to ? 0 : Output::step_size(to > from ? to - from : from - to); }
 
-    // The bytes that write the cells [from, to) of a row again unchanged, if fewer than `limit`.
-    std::optional<size_t> rewrite_size(int row, int from, int to, size_t limit) const {
+    // Whether writing the cells [from, to) of a row again unchanged takes fewer than `limit` bytes.
+    bool rewrite_fits(int row, int from, int to, size_t limit) const {
         size_t size = 0;
         for (int c = from; c < to; ++c) {
-            std::optional<std::string_view> glyph = plain_glyph(at(row, c));
-            if (!glyph) return std::nullopt;
-            size += glyph->size();
-            if (size >= limit) return std::nullopt;
+            const Glyph* glyph = plain_glyph(at(row, c));
+            if (!glyph) return false;
+            size += glyph->size;
+            if (size >= limit) return false;
         }
-        return size;
+        return true;
     }
 
     // The glyph that shows a cell in the colours set now, if there is one.
-    std::optional<std::string_view> plain_glyph(const Cell& cell) const {
+    const Glyph* plain_glyph(const Cell& cell) const {
         if (cell.top == cell.bottom) {
-            if (bg_ == cell.top) return space;
-            if (fg_ == cell.top) return full_block;
+            if (bg_ == cell.top) return &space;
+            if (fg_ == cell.top) return &full_block;
         } else {
-            if (fg_ == cell.top && bg_ == cell.bottom) return upper_half;
-            if (fg_ == cell.bottom && bg_ == cell.top) return lower_half;
+            if (fg_ == cell.top && bg_ == cell.bottom) return &upper_half;
+            if (fg_ == cell.bottom && bg_ == cell.top) return &lower_half;
         }
-        return std::nullopt;
+        return nullptr;
     }
 
-    void color_part(Bytes& b, bool foreground, TermColor c) const {
-        b.add(foreground ? "38;" : "48;");
+    void color_part(bool foreground, TermColor c) {
+        out_.add(foreground ? "38;" : "48;");
         if (style_.depth == ColorDepth::indexed256) {
-            b.add("5;").number(c);
+            out_.add("5;");
+            out_.number(c);
         } else {
-            b.add("2;").number(c >> 16).add(";").number((c >> 8) & 0xFF).add(";").number(c & 0xFF);
+            out_.add("2;");
+            out_.number(c >> 16);
+            out_.add(';');
+            out_.number((c >> 8) & 0xFF);
+            out_.add(';');
+            out_.number(c & 0xFF);
         }
     }
 
-    void colors(Bytes& b, TermColor fg, TermColor bg) const {
+    void colors(TermColor fg, TermColor bg) {
         bool set_fg = fg != unset && fg != fg_, set_bg = bg != unset && bg != bg_;
         if (!set_fg && !set_bg) return;
-        b.add("\x1b[");
-        if (set_fg) color_part(b, true, fg);
-        if (set_fg && set_bg) b.add(";");
-        if (set_bg) color_part(b, false, bg);
-        b.add("m");
+        out_.add("\x1b[");
+        if (set_fg) color_part(true, fg);
+        if (set_fg && set_bg) out_.add(';');
+        if (set_bg) color_part(false, bg);
+        out_.add('m');
     }
-
-    static size_t digits(uint32_t n) { return n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : 1 + digits(n / 10); }
 
     // As long as color_part makes it.
     size_t color_part_size(TermColor c) const {
@@ -220,16 +342,9 @@ private:
         return 7 + digits(c >> 16) + digits((c >> 8) & 0xFF) + digits(c & 0xFF);
     }
 
-    // As long as colors makes it.
-    size_t colors_size(TermColor fg, TermColor bg) const {
-        bool set_fg = fg != unset && fg != fg_, set_bg = bg != unset && bg != bg_;
-        if (!set_fg && !set_bg) return 0;
-        return 3 + (set_fg ? color_part_size(fg) : 0) + (set_fg && set_bg ? 1 : 0) + (set_bg ? color_part_size(bg) : 0);
-    }
-
     const RenderStyle& style_;
     const CellPicture& next_;
-    std::string& out_;
+    Output out_;
     const TermColor ground_;
     const size_t ground_change_size_;  // of setting the ground as the background
     bool wrote_ = false;
@@ -242,33 +357,22 @@ private:
 std::string frame_begin(const RenderStyle& style) { return style.synchronized ? "\x1b[?2026h" : ""; }
 std::string frame_end(const RenderStyle& style) { return style.synchronized ? "\x1b[?2026l" : ""; }
 
+const std::string& FrameRenderer::render(const CellPicture& shown, const CellPicture& next, const RenderStyle& style) {
+    const size_t count = find_changes(shown, next, changes_);
+    out_.clear();
+    out_ += frame_begin(style);
+    {
+        Writer writer(style, next, ground_of(changes_.data(), count), out_);
+        for (size_t k = 0; k < count; ++k) writer.cell(changes_[k]);
+        writer.finish();
+    }
+    out_ += frame_end(style);
+    return out_;
+}
+
 std::string render_frame(const CellPicture& shown, const CellPicture& next, const RenderStyle& style) {
-    const bool known = shown.columns == next.columns && shown.rows == next.rows &&
-                       shown.cells.size() == next.cells.size();
-    std::vector<size_t> changed;
-    for (size_t i = 0; i < next.cells.size(); ++i) {
-        if (!known || shown.cells[i] != next.cells[i]) changed.push_back(i);
-    }
-    std::string out = frame_begin(style);
-    Writer writer(style, next, ground_of(next, changed), out);
-    const auto columns = static_cast<size_t>(next.columns);
-    int run = 0;  // changed cells equal to this one along its row, from here on
-    for (size_t k = 0; k < changed.size(); ++k) {
-        size_t i = changed[k];
-        if (run > 1) {
-            --run;
-        } else {
-            run = 1;
-            while (k + static_cast<size_t>(run) < changed.size() && changed[k + static_cast<size_t>(run)] == i + static_cast<size_t>(run) &&
-                   (i + static_cast<size_t>(run)) % columns != 0 && next.cells[i + static_cast<size_t>(run)] == next.cells[i]) {
-                ++run;
-            }
-        }
-        writer.cell(static_cast<int>(i / columns), static_cast<int>(i % columns), run);
-    }
-    writer.finish();
-    out += frame_end(style);
-    return out;
+    FrameRenderer renderer;
+    return renderer.render(shown, next, style);
 }
 
 }  // namespace frontend

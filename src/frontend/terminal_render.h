@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "frontend/terminal_picture.h"
 
@@ -15,6 +16,24 @@ struct RenderStyle {
 // another size (or empty) stands for a terminal whose contents are unknown. Wrapped in
 // synchronized-output marks when the style says so.
 std::string render_frame(const CellPicture& shown, const CellPicture& next, const RenderStyle& style);
+
+// The same, frame after frame, with the working memory kept from one frame to the next so that
+// a frame allocates nothing. The bytes stay valid until the next call.
+class FrameRenderer {
+public:
+    const std::string& render(const CellPicture& shown, const CellPicture& next, const RenderStyle& style);
+
+    // A cell that differs, what it is to be, and how many changed cells from it on along its row
+    // are equal to it.
+    struct Change {
+        int row, column, run;
+        Cell cell;
+    };
+
+private:
+    std::vector<Change> changes_;
+    std::string out_;
+};
 
 // The marks around a frame's changes.
 std::string frame_begin(const RenderStyle& style);

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
+#include <span>
+#include <utility>
+#include <vector>
 
 #include "frontend/downscale.h"
 #include "frontend/picture_fit.h"
@@ -16,6 +20,45 @@ host::Screen shown_screen() {
     screen.display_on = true;
     for (uint8_t c = 1; c < 16; ++c) screen.hardware_palette[c] = {c, static_cast<uint8_t>(63 - c), 30};
     return screen;
+}
+
+// The downscale as runs, spread out into one colour number per output pixel.
+std::vector<uint8_t> downscaled(const host::Screen& screen, int width, int height) {
+    std::vector<uint8_t> out(static_cast<size_t>(width) * static_cast<size_t>(height));
+    int last_row = -1;
+    frontend::downscale(screen.view_pixels(), width, height, [&](int y, std::span<const frontend::LitRun> runs) {
+        EXPECT_GT(y, last_row);
+        last_row = y;
+        int last_end = 0;
+        for (const frontend::LitRun& run : runs) {
+            EXPECT_GE(run.begin, last_end) << "runs out of order or overlapping in row " << y;
+            EXPECT_NE(run.color, 0);
+            last_end = run.end;
+            for (int x = run.begin; x < run.end; ++x) out[static_cast<size_t>(y * width + x)] = run.color;
+        }
+    });
+    return out;
+}
+
+// The same, the plain way: every pixel of every block counted.
+std::vector<uint8_t> counted(const host::Screen& screen, int width, int height) {
+    std::vector<uint8_t> out;
+    for (int y = 0; y < height; ++y) {
+        frontend::Span rows = frontend::source_span(y, height, host::screen_height);
+        for (int x = 0; x < width; ++x) {
+            frontend::Span columns = frontend::source_span(x, width, host::screen_width);
+            int count[16] = {};
+            for (int sy = rows.begin; sy < rows.end; ++sy) {
+                for (int sx = columns.begin; sx < columns.end; ++sx) ++count[screen.pixel(0, sx, sy) & 15];
+            }
+            uint8_t best = 0;  // the commonest lit colour, the lowest of equals
+            for (uint8_t c = 1; c < 16; ++c) {
+                if (count[c] > 0 && (best == 0 || count[c] > count[best])) best = c;
+            }
+            out.push_back(best);
+        }
+    }
+    return out;
 }
 
 TEST(PictureFit, KeepsSquarePixelsAndCentres) {
@@ -105,8 +148,34 @@ TEST(TerminalDownscale, ABlockShowsItsCommonestLitColour) {
         for (int x = 0; x < host::screen_width / 2; ++x) screen.pages[0][static_cast<size_t>(y * 640 + x)] = (x + y) % 7 ? 2 : 5;
     }
     screen.pages[0][static_cast<size_t>(100 * 640 + 500)] = 7;
-    std::vector<uint8_t> small = frontend::downscale(screen.view_pixels(), 2, 1);
-    EXPECT_EQ(small, (std::vector<uint8_t>{2, 7}));
+    EXPECT_EQ(downscaled(screen, 2, 1), (std::vector<uint8_t>{2, 7}));
+}
+
+TEST(TerminalDownscale, AgreesWithCountingEveryBlock) {
+    std::mt19937 random(3);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    std::vector<host::Screen> screens(3, shown_screen());
+    // Lone pixels; filled squares that overlap, in blocks of more than one colour; and noise
+    // with the bits above the colour number set too, which show nothing.
+    for (int i = 0; i < 400; ++i) screens[0].pages[0][static_cast<size_t>(pick(host::page_bytes))] = static_cast<uint8_t>(1 + pick(15));
+    for (int square = 0; square < 60; ++square) {
+        int size = 1 + pick(40), x0 = pick(host::screen_width - size), y0 = pick(host::screen_height - size);
+        auto color = static_cast<uint8_t>(1 + pick(15));
+        for (int y = y0; y < y0 + size; ++y) {
+            for (int x = x0; x < x0 + size; ++x) screens[1].pages[0][static_cast<size_t>(y * host::screen_width + x)] = color;
+        }
+    }
+    for (uint8_t& p : screens[2].pages[0]) p = pick(3) == 0 ? static_cast<uint8_t>(random()) : 0;
+
+    // Shrinking (with blocks of every width up to more than a word), as large, and growing.
+    const std::pair<int, int> sizes[] = {{160, 100}, {77, 48}, {33, 17}, {1, 1}, {7, 400},
+                                         {640, 400}, {641, 401}, {1000, 3}, {1280, 800}};
+    for (size_t s = 0; s < screens.size(); ++s) {
+        for (auto [width, height] : sizes) {
+            EXPECT_EQ(downscaled(screens[s], width, height), counted(screens[s], width, height))
+                << "screen " << s << " at " << width << "x" << height;
+        }
+    }
 }
 
 TEST(TerminalDownscale, TinyAndEmptyTerminalsGetWhatFits) {

@@ -2,6 +2,8 @@
 
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "frontend/terminal_render.h"
 
@@ -147,6 +149,42 @@ TEST(TerminalRender, WritesOnlyTheChangedCellsWithShortMovesAndNoRepeatedColours
               "  \u2588"
               "\x1b[2;6H\x1b[38;2;0;0;255m\u2584"
               "\x1b[m");
+}
+
+TEST(TerminalRender, EachCellTakesTheFormThatWritesLeast) {
+    const TermColor red = 0xFF0000, green = 0x00FF00, blue = 0x0000FF;
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, Cell>> before, after;  // cells of a black row of twelve
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"a run of one colour: spaces on it rather than full blocks",
+         {},
+         {{0, {red, red}}, {1, {red, red}}, {2, {red, red}}, {3, {red, red}}, {4, {red, red}}},
+         "\x1b[H\x1b[48;2;255;0;0m     \x1b[m"},
+        {"a star moves on: ground as spaces, a cell on the way written again, and a full block that "
+         "keeps the ground as the background",
+         {{1, {red, red}}, {2, {red, red}}, {3, {red, red}}},
+         {{5, {red, red}}},
+         "\x1b[1;2H\x1b[48;2;0;0;0m    \x1b[38;2;255;0;0m\u2588\x1b[m"},
+        {"half blocks turned so that the colours set serve again; the upper one where both cost as much",
+         {},
+         {{0, {red, green}}, {1, {green, red}}, {2, {red, green}}},
+         "\x1b[H\x1b[38;2;255;0;0;48;2;0;255;0m\u2580\u2584\u2580\x1b[m"},
+        {"a lone cell in the foreground colour is a full block: its run is of the equal cells after it, "
+         "not of all the changed ones",
+         {},
+         {{0, {red, green}}, {1, {red, red}}, {2, {blue, blue}}, {3, {blue, blue}}, {4, {blue, blue}}, {5, {blue, blue}},
+          {6, {blue, blue}}, {7, {blue, blue}}, {8, {blue, blue}}, {9, {blue, blue}}, {10, {blue, blue}}, {11, {blue, blue}}},
+         "\x1b[H\x1b[38;2;255;0;0;48;2;0;255;0m\u2580\u2588\x1b[48;2;0;0;255m          \x1b[m"},
+    };
+    for (const Case& c : cases) {
+        CellPicture before = blank(12, 1), after = blank(12, 1);
+        for (auto [at, cell] : c.before) before.cells[static_cast<size_t>(at)] = cell;
+        for (auto [at, cell] : c.after) after.cells[static_cast<size_t>(at)] = cell;
+        EXPECT_EQ(frontend::render_frame(before, after, {ColorDepth::truecolor, false}), c.bytes) << c.what;
+    }
 }
 
 TEST(TerminalRender, ReplayedFramesShowExactlyTheNextPicture) {
