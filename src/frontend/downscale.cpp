@@ -81,13 +81,17 @@ bool RowBand::gather(const uint8_t* pixels, Span rows) {
     pixels_ = pixels;
     rows_ = rows;
     uint64_t any = 0;
-    // Sixty-four pixels of every row at a time, OR-ed in words the compiler keeps in registers:
-    // in two halves, or it keeps them in memory.
+    // Sixty-four pixels (a cache line) of every row at a time, OR-ed in words the compiler keeps
+    // in registers: in two halves, or it keeps them in memory. The page shown was drawn a frame
+    // ago and has mostly left the cache since: each line of two bands on is asked for as this
+    // one is read, and is there when its turn comes.
     constexpr int half = 4;
+    const int ahead = 2 * (rows.end - rows.begin);
     for (size_t g = 0; g < groups_.size(); g += 2 * half) {
         uint64_t low[half] = {}, high[half] = {};
         for (int sy = rows.begin; sy < rows.end; ++sy) {
             const uint8_t* at = pixels + sy * host::screen_width + g * group;
+            if (sy + ahead < host::screen_height) __builtin_prefetch(at + ahead * host::screen_width);
             for (int k = 0; k < half; ++k) low[k] |= load_word(at + k * group);
             for (int k = 0; k < half; ++k) high[k] |= load_word(at + (half + k) * group);
         }
