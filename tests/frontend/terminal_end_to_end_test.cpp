@@ -24,8 +24,14 @@ public:
     explicit TmuxPane(const std::string& command)
         : socket_("nimbrel-test-" + std::to_string(::getpid()) + "-" + std::to_string(++count_)) {
         run({"new-session", "-d", "-x", "100", "-y", "30", "-s", "test", command});
+        socket_path_ = format("#{socket_path}");
     }
-    ~TmuxPane() { run({"kill-server"}); }
+    // The server leaves its socket file behind when it is killed.
+    ~TmuxPane() {
+        run({"kill-server"});
+        std::error_code ignored;
+        if (!socket_path_.empty()) fs::remove(socket_path_, ignored);
+    }
 
     std::string run(std::vector<std::string> arguments) const {
         arguments.insert(arguments.begin(), {"tmux", "-L", socket_, "-f", "/dev/null"});
@@ -42,6 +48,7 @@ public:
 private:
     static inline int count_ = 0;
     std::string socket_;
+    std::string socket_path_;
 };
 
 // Whether a captured pane sets a colour other than black: 38;2;r;g;b or 48;2;r;g;b with a

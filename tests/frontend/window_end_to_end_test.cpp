@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,23 @@ using testing_support::Child;
 using testing_support::eventually;
 using testing_support::run_command;
 
+// Whether the display number is free for a server of ours. A server that was killed leaves its
+// lock file and socket behind; once the process named in the lock is gone, they are cleared away
+// (the socket has to go first: the wait for the new server looks for it).
+bool display_free(int number) {
+    const std::string lock_path = "/tmp/.X" + std::to_string(number) + "-lock";
+    const std::string socket_path = "/tmp/.X11-unix/X" + std::to_string(number);
+    std::ifstream lock(lock_path);
+    if (!lock) return !fs::exists(socket_path);
+    long pid = 0;
+    lock >> pid;
+    if (pid <= 0 || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) return false;
+    std::error_code ignored;
+    fs::remove(socket_path, ignored);
+    fs::remove(lock_path, ignored);
+    return !fs::exists(socket_path) && !fs::exists(lock_path);
+}
+
 // An X server of its own, on a display number that no other server holds. Tests running side by
 // side start from numbers spread by their process ids, and move on when a number is taken.
 class PrivateDisplay {
@@ -28,19 +46,27 @@ public:
         int number = 100 + static_cast<int>(::getpid() % 400) * 2;
         for (int attempt = 0; attempt < 20 && name_.empty(); ++attempt, number = 100 + (number - 99) % 900) {
             std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-            if (fs::exists("/tmp/.X" + std::to_string(number) + "-lock") || fs::exists(socket)) continue;
+            if (!display_free(number)) continue;
             server_ = std::make_unique<Child>(std::vector<std::string>{
                 "Xvfb", ":" + std::to_string(number), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"});
             eventually([&] { return fs::exists(socket) || !server_->running(); }, 15s);
             if (server_->running() && fs::exists(socket)) name_ = ":" + std::to_string(number);
             else problems_ += server_->output();
         }
+        if (name_.empty() && problems_.empty()) problems_ = "every display number tried is taken";
     }
+    // Asked to end, the server removes its lock file and socket, so no number runs out over many runs.
+    ~PrivateDisplay() { stop(); }
     std::string problems() const { return problems_; }
     bool ok() const { return !name_.empty(); }
     std::string variable() const { return "DISPLAY=" + name_; }
     // The server goes away under whatever is connected to it.
-    void stop() { server_.reset(); }
+    void stop() {
+        if (!server_) return;
+        server_->signal(SIGTERM);
+        server_->wait(5s);
+        server_.reset();
+    }
 
     testing_support::CommandResult run(const std::vector<std::string>& argv) const {
         return run_command(argv, {variable()}, 15s);
