@@ -10,5 +10,7 @@ void gfx_view_page(uint16_t page) {
     host::presenter().present(screen);
     // The VGA latches a new start address when a retrace begins; the PC/AT waits for that, so the
     // page just left is off screen before anything draws on it. The PC-98 switches at once.
-    if (!machine_is_pc98()) host::retrace_source_wait();
+    // What follows draws out of sight until the frame's own wait, which sleeps past this one: the
+    // host wakes once a frame instead of twice.
+    if (!machine_is_pc98()) host::retrace_source_wait_owed();
 }

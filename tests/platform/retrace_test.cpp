@@ -215,6 +215,25 @@ TEST(RealTimeRetrace, CountsWhileNobodyWaitsWaitsReturnOnEachCountAndStopEndsThe
     EXPECT_GE(retrace_count, 20);
     EXPECT_LE(wakes() - wakes_before, 5);
 
+    // On the PC/AT the page switch's wait is owed, not slept: the frame's own wait pays it off in
+    // the same wake. The retrace owed counts at once, and a frame still lasts its retraces.
+    retrace_wait();
+    auto frame_start = std::chrono::steady_clock::now();
+    wakes_before = wakes();
+    retrace_count = 0;
+    gfx_view_page(1);
+    EXPECT_GE(retrace_count, 1);
+    retrace_wait_until(5);
+    EXPECT_GE(retrace_count, 5);
+    EXPECT_LE(wakes() - wakes_before, 1);
+    EXPECT_GE(std::chrono::steady_clock::now() - frame_start,
+              std::chrono::nanoseconds(4 * host::refresh_period_nanoseconds(MachineKind::pc_at)));
+    // A second switch before any wait first sleeps off the one owed.
+    before = retrace_count;
+    gfx_view_page(0);
+    gfx_view_page(1);
+    EXPECT_GE(static_cast<uint16_t>(retrace_count - before), 2);
+
     retrace_stop();
     uint16_t stopped = retrace_count;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));  // several refresh periods

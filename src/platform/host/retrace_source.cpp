@@ -1,6 +1,7 @@
 #include "platform/host/retrace_source.h"
 
 #include <algorithm>
+#include <atomic>
 #include <ctime>
 
 #include "platform/host/clock.h"
@@ -25,8 +26,13 @@ int64_t grid_origin() {
     return origin;
 }
 
+// The instant, since the origin, up to which a wait is owed (real time only); 0: none. Read
+// wherever the retraces are counted.
+std::atomic<int64_t> owed_until{0};
+
 int64_t since_origin() {
-    return clock_is_virtual() ? virtual_clock_nanoseconds() : monotonic_nanoseconds() - grid_origin();
+    if (clock_is_virtual()) return virtual_clock_nanoseconds();
+    return std::max(monotonic_nanoseconds() - grid_origin(), owed_until.load());
 }
 
 int64_t period() { return refresh_period_nanoseconds(machine().config.machine); }
@@ -62,6 +68,17 @@ int64_t refresh_period_nanoseconds(MachineKind kind) {
 }
 
 uint32_t retraces_begun() { return static_cast<uint32_t>(static_cast<uint64_t>(since_origin() / period())); }
+
+void retrace_source_wait_owed() {
+    if (clock_is_virtual()) {
+        retrace_source_wait();
+        return;
+    }
+    int64_t now = since_origin();
+    // A wait already owed is slept first: only one is carried at a time.
+    if (now > monotonic_nanoseconds() - grid_origin()) sleep_until_monotonic(grid_origin() + now);
+    owed_until.store((now / period() + 1) * period());
+}
 
 void retrace_source_wait(uint32_t retraces) {
     int64_t now = since_origin();

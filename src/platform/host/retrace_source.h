@@ -19,4 +19,10 @@ uint32_t retraces_begun();
 // the simulated clock there.
 void retrace_source_wait(uint32_t retraces = 1);
 
+// What retrace_source_wait() does, for a caller whose next steps cannot tell when they happen
+// (drawing on a page out of sight): in real time the wait is owed instead of slept, and the next
+// wait, which sleeps past it anyway, pays it off in the same wake. The retraces count as begun
+// from the moment it is owed. A second one owed pays off the first.
+void retrace_source_wait_owed();
+
 }  // namespace host
