@@ -8,9 +8,7 @@
 #include "frontend/none.h"
 #include "frontend/png_capture.h"
 #include "frontend/terminal.h"
-#ifdef NIMBREL_HAVE_SDL2
-#include "frontend/window/window.h"
-#endif
+#include "frontend/window_module.h"
 
 namespace frontend {
 namespace {
@@ -22,24 +20,6 @@ bool set(const char* name) {
 
 bool graphical_session() { return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("XSCREENSAVER_WINDOW"); }
 
-std::unique_ptr<host::Presenter> make_window(bool fullscreen, std::string& problem) {
-#ifdef NIMBREL_HAVE_SDL2
-    return make_window_presenter(fullscreen ? WindowKind::fullscreen : WindowKind::window, problem);
-#else
-    (void)fullscreen;
-    problem = "this build has no window";
-    return nullptr;
-#endif
-}
-
-constexpr bool window_built_in() {
-#ifdef NIMBREL_HAVE_SDL2
-    return true;
-#else
-    return false;
-#endif
-}
-
 // Where no window can be had, the star field goes where `auto` would have put it next.
 std::unique_ptr<host::Presenter> without_window() {
     if (::isatty(STDOUT_FILENO)) return make_terminal_presenter();
@@ -49,7 +29,7 @@ std::unique_ptr<host::Presenter> without_window() {
 std::unique_ptr<host::Presenter> shown(const host::Config& config) {
     host::DisplayKind kind = config.display;
     if (kind == host::DisplayKind::automatic) {
-        if (window_built_in() && graphical_session()) {
+        if (window_built() && graphical_session()) {
             kind = host::DisplayKind::fullscreen;
         } else {
             return without_window();
@@ -61,7 +41,7 @@ std::unique_ptr<host::Presenter> shown(const host::Config& config) {
         default: break;
     }
     std::string problem;
-    std::unique_ptr<host::Presenter> window = make_window(kind == host::DisplayKind::fullscreen, problem);
+    std::unique_ptr<host::Presenter> window = open_window(kind == host::DisplayKind::fullscreen, problem);
     if (window) return window;
     bool terminal = ::isatty(STDOUT_FILENO);
     std::fprintf(stderr, "nimbrel: no window can be opened (%s); %s\n", problem.c_str(),

@@ -211,6 +211,41 @@ TEST(WindowLoss, ALostDisplayEndsTheRunAsAHangUp) {
     EXPECT_NE(nimbrel.output().find("nimbrel: the connection to the display was lost\n"), std::string::npos);
     EXPECT_EQ(nimbrel.output().find("NIMB"), std::string::npos);
 }
+
+// The window's libraries are loaded only for a window: a run without one never maps them.
+TEST(WindowModule, ARunWithoutAWindowNeverLoadsIt) {
+    Child nimbrel({NIMBREL_BINARY}, {"NIMBREL_DISPLAY=none", "NIMBREL_CLOCK=", "NIMBREL_CAPTURE=", "NIMBREL_MACHINE="});
+    const std::string maps_path = "/proc/" + std::to_string(nimbrel.pid()) + "/maps";
+    std::string maps;
+    // Once the program runs in the child (before that the child is a copy of this test).
+    ASSERT_TRUE(eventually([&] {
+        std::ifstream file(maps_path);
+        std::stringstream text;
+        text << file.rdbuf();
+        maps = text.str();
+        return maps.find(" " NIMBREL_BINARY "\n") != std::string::npos && nimbrel.running();
+    }, 10s)) << nimbrel.output();
+    EXPECT_EQ(maps.find("libSDL2"), std::string::npos);
+    EXPECT_EQ(maps.find("nimbrel-window"), std::string::npos);
+    nimbrel.signal(SIGTERM);
+    EXPECT_EQ(nimbrel.wait(5s), std::optional<int>(128 + SIGTERM)) << nimbrel.output();
+}
+
+// A program copied away from its window module still runs, and says why there is no window.
+TEST(WindowModule, WithoutTheModuleTheRunGoesOnAndSaysWhy) {
+    char directory[] = "/tmp/nimbrel-alone-XXXXXX";
+    ASSERT_NE(::mkdtemp(directory), nullptr);
+    const fs::path alone = fs::path(directory) / "nimbrel";
+    fs::copy_file(NIMBREL_BINARY, alone);
+    Child nimbrel({alone.string(), "-t=0"}, {"NIMBREL_DISPLAY=window", "NIMBREL_CLOCK=1000", "NIMBREL_CAPTURE=",
+                                             "DISPLAY=:0", "XSCREENSAVER_WINDOW="});
+    EXPECT_EQ(nimbrel.wait(20s), std::optional<int>(1));
+    EXPECT_NE(nimbrel.output().find("nimbrel: no window can be opened (the window module nimbrel-window.so is not "
+                                    "installed beside the program); showing nothing\n"),
+              std::string::npos)
+        << nimbrel.output();
+    fs::remove_all(directory);
+}
 #endif
 
 TEST(WindowFallback, WithoutAWindowTheRunGoesOnAndSaysWhy) {

@@ -279,3 +279,7 @@ std::unique_ptr<host::Presenter> make_window_presenter(WindowKind kind, std::str
 }
 
 }  // namespace frontend
+
+host::Presenter* nimbrel_open_window(frontend::WindowKind kind, std::string* problem) {
+    return frontend::make_window_presenter(kind, *problem).release();
+}

@@ -13,3 +13,7 @@ enum class WindowKind { fullscreen, window };
 std::unique_ptr<host::Presenter> make_window_presenter(WindowKind kind, std::string& problem);
 
 }  // namespace frontend
+
+// The window module's one entry point, found by this name once the module is loaded: what
+// make_window_presenter makes, handed over as a plain pointer that the caller then owns.
+extern "C" host::Presenter* nimbrel_open_window(frontend::WindowKind kind, std::string* problem);
