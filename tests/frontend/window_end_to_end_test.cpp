@@ -21,6 +21,9 @@ using testing_support::Child;
 using testing_support::eventually;
 using testing_support::run_command;
 
+// Everything but the fallback needs a build with a window.
+#ifdef NIMBREL_HAVE_SDL2
+
 // Whether the display number is free for a server of ours. A server that was killed leaves its
 // lock file and socket behind; once the process named in the lock is gone, they are cleared away
 // (the socket has to go first: the wait for the new server looks for it).
@@ -130,7 +133,6 @@ bool tools_missing(std::string& which) {
         if (tools_missing(missing)) GTEST_SKIP() << missing << " is not installed"; \
     } while (0)
 
-#ifdef NIMBREL_HAVE_SDL2
 struct WindowEnding {
     const char* what;
     std::vector<std::string> action;  // an xdotool command
