@@ -75,6 +75,7 @@ public:
     void text_restore() override { shown_->text_restore(); }
     void text_clear() override { shown_->text_clear(); }
     void text_cursor(bool visible) override { shown_->text_cursor(visible); }
+    bool text_write(std::string_view bytes) override { return shown_->text_write(bytes); }
 
 private:
     void capture(const host::Screen& screen) {

@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -12,11 +13,13 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "frontend/terminal_input.h"
 #include "frontend/terminal_picture.h"
 #include "frontend/terminal_render.h"
 #include "frontend/terminal_restore.h"
+#include "frontend/text_layer.h"
 #include "platform/host/termination.h"
 #include "platform/host/input.h"
 
@@ -77,6 +80,13 @@ public:
         take_over();
         write_all(STDOUT_FILENO, "\x1b[m\x1b[2J");
         shown_ = {};
+        text_.clear();
+    }
+
+    bool text_write(std::string_view bytes) override {
+        if (!taken_) return false;
+        text_.write(bytes, rows_);
+        return true;
     }
 
     void text_cursor(bool visible) override {
@@ -100,12 +110,69 @@ private:
             columns = size.ws_col;
             rows = size.ws_row;
         }
+        rows_ = rows;
         // The pictures and the renderer's memory are kept from frame to frame: a frame allocates
         // nothing.
         terminal_picture(screen, columns, rows, style_.depth, next_);
+        const bool text = !text_.empty() || !text_widths_.empty();
+        if (text) lay_text_over();
         const std::string& frame = renderer_.render(shown_, next_, style_);
-        if (frame.size() > frame_begin(style_).size() + frame_end(style_).size()) write_all(STDOUT_FILENO, frame);
+        if (text) {
+            write_all(STDOUT_FILENO, with_text(frame));
+        } else if (frame.size() > frame_begin(style_).size() + frame_end(style_).size()) {
+            write_all(STDOUT_FILENO, frame);
+        }
         std::swap(shown_, next_);
+    }
+
+    // The text lies over the picture, as a text screen over the graphics: the cells under it are
+    // left as they are by the picture's changes, and the cells it has left are drawn again.
+    void lay_text_over() {
+        // A cell no picture has, so that it differs from whatever the picture puts there.
+        constexpr Cell not_the_picture{0xFF000000u, 0xFF000000u};
+        const int columns = next_.columns, rows = next_.rows;
+        const bool known = shown_.columns == columns && shown_.rows == rows && shown_.cells.size() == next_.cells.size();
+        // A picture drawn whole has no text on it yet.
+        if (!known) text_widths_.clear();
+        text_widths_.resize(static_cast<size_t>(rows), 0);
+        for (int row = 0; row < rows; ++row) {
+            const size_t at = static_cast<size_t>(row) * static_cast<size_t>(columns);
+            const int width = static_cast<int>(text_line(row).size());
+            int& shown_width = text_widths_[static_cast<size_t>(row)];
+            if (known) {
+                for (int c = 0; c < width; ++c) next_.cells[at + static_cast<size_t>(c)] = shown_.cells[at + static_cast<size_t>(c)];
+                for (int c = width; c < shown_width; ++c) shown_.cells[at + static_cast<size_t>(c)] = not_the_picture;
+            }
+            shown_width = width;
+        }
+        if (text_.empty()) text_widths_.clear();
+    }
+
+    // The text's row: the last rows of the layer fill the screen from the top, and stop short of
+    // the last column (a character there would leave the cursor waiting to wrap).
+    std::string_view text_line(int row) const {
+        const std::vector<std::string>& lines = text_.lines();
+        const size_t shown = std::min(lines.size(), static_cast<size_t>(next_.rows));
+        const size_t k = lines.size() - shown + static_cast<size_t>(row);
+        if (static_cast<size_t>(row) >= shown) return {};
+        return std::string_view(lines[k]).substr(0, static_cast<size_t>(std::max(next_.columns - 1, 0)));
+    }
+
+    // The frame's changes, then the text over them (within the synchronized-output marks): all of
+    // it again, since the changes may have written over some of it on their way.
+    const std::string& with_text(const std::string& frame) {
+        const std::string end = frame_end(style_);
+        framed_.assign(frame, 0, frame.size() - end.size());
+        for (int row = 0; row < next_.rows; ++row) {
+            const std::string_view line = text_line(row);
+            if (line.empty()) continue;
+            framed_ += "\x1b[";
+            framed_ += std::to_string(row + 1);
+            framed_ += "H\x1b[m";
+            framed_ += line;
+        }
+        framed_ += end;
+        return framed_;
     }
 
     void take_over() {
@@ -155,6 +222,8 @@ private:
         terminal_restore();
         host::termination_set_emergency_restore(nullptr);
         shown_ = {};
+        text_.clear();
+        text_widths_.clear();
     }
 
     // Appends what waits on the input (waiting up to `timeout_ms` for the first byte); true when
@@ -234,6 +303,10 @@ private:
     CellPicture shown_;
     CellPicture next_;
     FrameRenderer renderer_;
+    int rows_ = 24;  // the terminal's, as the last frame found them
+    TextLayer text_;
+    std::vector<int> text_widths_;  // of the text on screen, row by row; empty: none
+    std::string framed_;            // a frame with the text over it
 };
 
 }  // namespace

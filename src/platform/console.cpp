@@ -88,6 +88,7 @@ bool silenced() { return host::termination_signal() != 0; }
 void console_write(const char* text) {
     if (silenced()) return;
     size_t length = std::strlen(text);
+    if (host::presenter().text_write(std::string_view(text, length))) return;
     if (!is_ascii(text, length) && ::isatty(STDOUT_FILENO) && write_converted(text, length)) return;
     write_all(text, length);
 }
@@ -95,6 +96,7 @@ void console_write(const char* text) {
 void console_putc(uint8_t ch) {
     if (silenced()) return;
     char byte = static_cast<char>(ch);
+    if (host::presenter().text_write(std::string_view(&byte, 1))) return;
     write_all(&byte, 1);
 }
 

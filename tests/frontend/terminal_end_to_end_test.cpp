@@ -178,6 +178,38 @@ TEST_P(TerminalEndToEnd, ShowsStarsAndGivesThePaneBack) {
     }
 }
 
+// What the program writes while the picture is shown (the retrace counts of -@) lies over the
+// picture as a text screen over the graphics: from the top row down, the picture not moved by it.
+TEST(TerminalText, LiesOverThePictureWithoutMovingIt) {
+    if (!testing_support::tool_available("tmux")) GTEST_SKIP() << "tmux is not installed";
+    TmuxPane pane("env -u NIMBREL_CLOCK -u NIMBREL_CAPTURE -u NIMBREL_MACHINE NIMBREL_DISPLAY=terminal LANG=C " +
+                  std::string(NIMBREL_BINARY) + " -w=2 -@; exec sleep 600");
+    // Every row but the last (where the cursor waits on a new line) begins with a count once more
+    // counts than rows have been written; no count is anywhere else, and the rest is the
+    // picture's cells.
+    auto laid_over = [&](std::string& why) {
+        std::stringstream rows(pane.text());
+        std::string row;
+        int count = 0;
+        for (; std::getline(rows, row); ++count) {
+            const bool last = count == 29;
+            if (!last && row.rfind("vsync : 1", 0) != 0) return (why = "row " + std::to_string(count) + ": " + row), false;
+            for (size_t at = last ? 0 : 9; at < row.size();) {
+                if (row[at] == ' ') { ++at; continue; }
+                const std::string glyph = row.substr(at, 3);
+                if (glyph != "\u2580" && glyph != "\u2584" && glyph != "\u2588")
+                    return (why = "row " + std::to_string(count) + " column " + std::to_string(at) + ": " + row), false;
+                at += 3;
+            }
+        }
+        return (why = std::to_string(count) + " rows"), count == 30;
+    };
+    std::string why;
+    EXPECT_TRUE(eventually([&] { return laid_over(why); }, 15s)) << why << "\n" << pane.text();
+    pane.run({"send-keys", "-t", "test", "BSpace"});
+    EXPECT_TRUE(eventually([&] { return pane.format("#{alternate_on}") == "0"; }, 10s));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Keys, TerminalEndToEnd,
     ::testing::Values(Ending{"backspace", {{"BSpace"}}, 1, false},

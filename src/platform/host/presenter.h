@@ -1,4 +1,5 @@
 #pragma once
+#include <string_view>
 
 namespace host {
 
@@ -22,6 +23,9 @@ public:
     virtual void text_restore() {}
     virtual void text_clear() {}
     virtual void text_cursor(bool /*visible*/) {}
+    // Text the program writes to its console while such a presenter holds the screen, for it to
+    // show over the picture. False: not taken, and the bytes go to standard output as they are.
+    virtual bool text_write(std::string_view /*bytes*/) { return false; }
 };
 
 // Never null: without a front end a presenter that does nothing is in place.
