@@ -22,6 +22,7 @@
 #include "frontend/text_layer.h"
 #include "platform/host/termination.h"
 #include "platform/host/input.h"
+#include "platform/host/write_all.h"
 
 namespace frontend {
 namespace {
@@ -35,22 +36,6 @@ constexpr std::string_view give_back_bytes =
     "\x1b[?1006l\x1b[?1003l\x1b[?2026l\x1b[m\x1b[?25h\x1b[?1049l";
 constexpr std::string_view attributes_query = "\x1b[c";
 constexpr int synchronized_output_mode = 2026;
-
-void write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n > 0) {
-            bytes.remove_prefix(static_cast<size_t>(n));
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd p{fd, POLLOUT, 0};
-            ::poll(&p, 1, 100);
-        } else {
-            return;  // the terminal is gone; nothing more can be shown
-        }
-    }
-}
 
 int terminal_fd() {
     if (::isatty(STDIN_FILENO)) return STDIN_FILENO;
@@ -78,7 +63,7 @@ public:
 
     void text_clear() override {
         take_over();
-        write_all(STDOUT_FILENO, "\x1b[m\x1b[2J");
+        host::write_all(STDOUT_FILENO, "\x1b[m\x1b[2J");
         shown_ = {};
         text_.clear();
     }
@@ -90,7 +75,7 @@ public:
     }
 
     void text_cursor(bool visible) override {
-        if (taken_) write_all(STDOUT_FILENO, visible ? "\x1b[?25h" : "\x1b[?25l");
+        if (taken_) host::write_all(STDOUT_FILENO, visible ? "\x1b[?25h" : "\x1b[?25l");
     }
 
     void present(const host::Screen& screen) override { show(screen); }
@@ -118,9 +103,9 @@ private:
         if (text) lay_text_over();
         const std::string& frame = renderer_.render(shown_, next_, style_);
         if (text) {
-            write_all(STDOUT_FILENO, with_text(frame));
+            host::write_all(STDOUT_FILENO, with_text(frame));
         } else if (frame.size() > frame_begin(style_).size() + frame_end(style_).size()) {
-            write_all(STDOUT_FILENO, frame);
+            host::write_all(STDOUT_FILENO, frame);
         }
         std::swap(shown_, next_);
     }
@@ -196,7 +181,7 @@ private:
             raw.c_cc[VTIME] = 0;
             ::tcsetattr(tty_fd_, TCSANOW, &raw);
         }
-        write_all(STDOUT_FILENO, take_over_bytes);
+        host::write_all(STDOUT_FILENO, take_over_bytes);
         if (tty_fd_ >= 0) ++answers_awaited_;
     }
 
@@ -206,7 +191,7 @@ private:
         if (tty_fd_ >= 0) {
             // Mouse reports and answers still on their way would reach the shell: ask once more
             // and wait for that answer, which comes after all of them.
-            write_all(STDOUT_FILENO, std::string(mouse_off_bytes) + std::string(attributes_query));
+            host::write_all(STDOUT_FILENO, std::string(mouse_off_bytes) + std::string(attributes_query));
             ++answers_awaited_;
             auto patience = std::chrono::milliseconds(answered_before_ ? 1000 : 300);
             auto deadline = std::chrono::steady_clock::now() + patience;

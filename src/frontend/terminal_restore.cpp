@@ -6,6 +6,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
+
+#include "platform/host/write_all.h"
 
 namespace frontend {
 namespace {
@@ -39,15 +42,7 @@ void terminal_restore_arm(int out_fd, std::string_view bytes, int tty_fd, const 
 void terminal_restore() {
     if (!armed.exchange(false)) return;
     const int saved_errno = errno;
-    const char* at = prepared.bytes;
-    size_t left = prepared.length;
-    while (left > 0) {
-        ssize_t n = ::write(prepared.out_fd, at, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        at += n;
-        left -= static_cast<size_t>(n);
-    }
+    host::write_all(prepared.out_fd, std::string_view(prepared.bytes, prepared.length));
     if (prepared.has_modes) {
         ::tcflush(prepared.tty_fd, TCIFLUSH);
         ::tcsetattr(prepared.tty_fd, TCSANOW, &prepared.modes);

@@ -15,19 +15,12 @@
 #include "platform/host/machine_state.h"
 #include "platform/host/presenter.h"
 #include "platform/host/termination.h"
+#include "platform/host/write_all.h"
 
 namespace {
 
-void write_all(const char* bytes, size_t length) {
-    // A failed write goes unnoticed, as it did on the original system; only interruptions retry.
-    while (length > 0) {
-        ssize_t written = ::write(STDOUT_FILENO, bytes, length);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
-        bytes += written;
-        length -= static_cast<size_t>(written);
-    }
-}
+// A failed write goes unnoticed, as it did on the original system.
+void write_all(const char* bytes, size_t length) { host::write_all(STDOUT_FILENO, std::string_view(bytes, length)); }
 
 bool is_ascii(const char* text, size_t length) {
     for (size_t i = 0; i < length; ++i) {

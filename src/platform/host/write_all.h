@@ -1,0 +1,12 @@
+#pragma once
+#include <cstddef>
+#include <string_view>
+
+namespace host {
+
+// Writes all of `bytes` to `fd`: again after an interruption, and, when the descriptor is
+// non-blocking and full, once it has room. Gives up only when the descriptor fails (the terminal
+// or the reader is gone), since then nothing more can reach it. Safe in a signal handler.
+void write_all(int fd, std::string_view bytes);
+
+}  // namespace host
