@@ -14,6 +14,8 @@ void TextLayer::write(std::string_view bytes, int rows) {
                 break;
             case '\n':
                 lines_.emplace_back();
+                // The top line scrolls away, as on the screen.
+                if (lines_.size() > most) lines_.erase(lines_.begin(), lines_.end() - static_cast<std::ptrdiff_t>(most));
                 break;
             default: {
                 std::string& line = lines_.back();
@@ -26,8 +28,6 @@ void TextLayer::write(std::string_view bytes, int rows) {
                 break;
             }
         }
-        // The top line scrolls away, as on the screen.
-        if (lines_.size() > most) lines_.erase(lines_.begin(), lines_.end() - static_cast<std::ptrdiff_t>(most));
     }
 }
 
