@@ -3,11 +3,18 @@
 #include <cstring>
 
 #include "platform/graphics.h"
+#include "platform/host/clock.h"
 #include "platform/host/machine_state.h"
 
 namespace {
 
 host::Screen& screen() { return host::machine().screen; }
+
+// What a clear costs in virtual time: well under a refresh period, so that a frame that waits
+// for its retraces lasts as long as before, yet enough that a frame that waits for none (no
+// retraces a frame on the PC-98, whose page switch does not wait) still lets time pass and a
+// time limit come.
+constexpr int64_t clear_nanoseconds = 1'000'000;
 
 }  // namespace
 
@@ -19,6 +26,7 @@ void gfx_draw_page(uint16_t page) {
 void gfx_clear() {
     host::Screen& s = screen();
     std::memset(s.pages[s.draw_page].data(), 0, host::page_bytes);
+    host::work_takes(clear_nanoseconds);
 }
 
 uint16_t gfx_clip(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {

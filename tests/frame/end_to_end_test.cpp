@@ -60,4 +60,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, RetraceLines,
                                          Paced{"pc98", "vsync : 0\n\r", 12}),  // 56.42 Hz
                          [](const auto& info) { return std::string(info.param.machine); });
 
+// With no retraces to wait for, the PC-98 waits for nothing in a frame at all: the time limit
+// must come all the same.
+class NoWaitTimeLimit : public testing::TestWithParam<const char*> {};
+
+TEST_P(NoWaitTimeLimit, EndsTheRun) {
+    auto run = run_binary({"-t=1", "-w=0"}, {virtual_time, std::string("NIMBREL_MACHINE=") + GetParam()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, NoWaitTimeLimit, testing::Values("at", "pc98", "pc98-31k"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             std::erase(name, '-');
+                             return name;
+                         });
+
 }  // namespace

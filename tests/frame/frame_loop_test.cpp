@@ -131,7 +131,9 @@ TEST_P(FramePacing, AFrameLastsTheCountedRetracesItWaitsFor) {
     double refreshes = static_cast<double>(host::virtual_clock_nanoseconds()) /
                        static_cast<double>(host::refresh_period_nanoseconds(p.kind)) / frames;
     EXPECT_GE(refreshes, p.low);
-    EXPECT_LE(refreshes, p.high);
+    // Plus the few milliseconds of the clears outside the frames (taking the screen over, and the
+    // last frame's, never waited for).
+    EXPECT_LE(refreshes, p.high + 0.0005);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -141,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
         Pacing{"pc_at", MachineKind::pc_at, 5, 0, 5, 5},
         Pacing{"pc_at_no_wait", MachineKind::pc_at, 0, 0, 1, 1},
         Pacing{"pc98", MachineKind::pc98, 5, 0, 5, 5},
-        Pacing{"pc98_no_wait", MachineKind::pc98, 0, 0, 0, 0},
+        // Nothing waits then: only the work of a frame lets time pass (1 ms of 17.72).
+        Pacing{"pc98_no_wait", MachineKind::pc98, 0, 0, 0.056, 0.057},
         // About one retrace in five goes uncounted at 31 kHz: 5 * 65536 / 52225 = 6.274.
         Pacing{"pc98_31k", MachineKind::pc98_31k, 5, 0, 6.26, 6.29},
         Pacing{"pc98_31k_count_all", MachineKind::pc98_31k, 5, 1, 5, 5}),

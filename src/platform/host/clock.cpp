@@ -17,6 +17,10 @@ void virtual_clock_advance(int64_t nanoseconds) { virtual_nanoseconds += nanosec
 
 int64_t virtual_clock_nanoseconds() { return virtual_nanoseconds; }
 
+void work_takes(int64_t nanoseconds) {
+    if (clock_is_virtual()) virtual_clock_advance(nanoseconds);
+}
+
 }  // namespace host
 
 int32_t clock_seconds() {
