@@ -106,10 +106,18 @@ void retrace_wait_until(uint16_t target) {
             retrace_count = 0xFFFF;
             return;
         }
+        // The grid is read before the count: a retrace that begins between the two is then in
+        // the count but not in `begun`, and the wait below ends one early (and goes round once
+        // more) instead of one late.
+        uint32_t begun = host::retraces_begun();
         uint16_t now = retrace_count.load();
         if (now >= target) return;
+        if (!counting.load()) {
+            host::retrace_source_wait();
+            continue;
+        }
         // A retrace adds one at most, so none before the one that could reach the target ends
         // the wait; one that the thinning leaves out only means sleeping on.
-        host::retrace_source_wait(counting.load() ? static_cast<uint32_t>(target - now) : 1u);
+        host::retrace_source_wait_until(begun + (target - now));
     }
 }

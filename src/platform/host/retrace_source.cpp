@@ -80,14 +80,28 @@ void retrace_source_wait_owed() {
     owed_until.store((now / period() + 1) * period());
 }
 
-void retrace_source_wait(uint32_t retraces) {
-    int64_t now = since_origin();
-    int64_t next = (now / period() + int64_t{retraces}) * period();
+namespace {
+
+void move_on(int64_t now, int64_t next) {
     if (clock_is_virtual()) {
         virtual_clock_advance(next - now);
     } else {
         sleep_until_monotonic(grid_origin() + next);
     }
+}
+
+}  // namespace
+
+void retrace_source_wait(uint32_t retraces) {
+    int64_t now = since_origin();
+    move_on(now, (now / period() + int64_t{retraces}) * period());
+}
+
+void retrace_source_wait_until(uint32_t retrace) {
+    int64_t now = since_origin();
+    uint32_t ahead = retrace - static_cast<uint32_t>(static_cast<uint64_t>(now / period()));
+    if (ahead == 0 || ahead >= uint32_t{1} << 31) return;  // begun already
+    move_on(now, (now / period() + int64_t{ahead}) * period());
 }
 
 }  // namespace host

@@ -19,6 +19,11 @@ uint32_t retraces_begun();
 // the simulated clock there.
 void retrace_source_wait(uint32_t retraces = 1);
 
+// Returns when the retrace that makes retraces_begun() reach `retrace` begins, at once if it
+// has. For a caller that took the count earlier: sleeping `retraces` from later could sleep one
+// too many, had a retrace begun in between.
+void retrace_source_wait_until(uint32_t retrace);
+
 // What retrace_source_wait() does, for a caller whose next steps cannot tell when they happen
 // (drawing on a page out of sight): in real time the wait is owed instead of slept, and the next
 // wait, which sleeps past it anyway, pays it off in the same wake. The retraces count as begun
