@@ -113,15 +113,17 @@ uint16_t restore_text() {
     // A copy that cannot be read back stays held; the screen stays as it is.
     if (!cells_back(t, copy)) return 0;
     t.saved.reset();
-    if (presenter_is_text()) host::presenter().text_restore();
     return 1;
 }
 
 }  // namespace
 
-// The last step of giving the screen back, whether or not a copy comes back.
+// The last step of giving the screen back, whether or not a copy comes back. A front end that is
+// the text screen (the terminal) is handed back in any case: it keeps the old text itself, and
+// left taken it would stay raw on its own screen, with the closing text lost there.
 uint16_t textscreen_restore() {
     uint16_t restored = restore_text();
+    if (presenter_is_text()) host::presenter().text_restore();
     host::termination_screen_taken(false);
     return restored;
 }

@@ -102,25 +102,38 @@ public:
 };
 
 TEST(WholeRun, APresenterThatIsTheTextScreenFollowsTheTakeoverAndTheRestore) {
+    enum class Copy { kept, none, lost };  // of the text: held and read back, never made, not read back
     struct Case {
         host::MachineKind kind;
         bool cursor_before;
+        Copy copy;
         std::vector<std::string> calls;
     };
+    // Whatever became of the copy, the presenter is handed the screen back: a terminal left
+    // taken would stay raw on its own screen.
     const Case cases[] = {
-        {host::MachineKind::pc98, true, {"save", "clear", "cursor off", "cursor on", "restore"}},
-        {host::MachineKind::pc98, false, {"save", "clear", "cursor off", "restore"}},
-        {host::MachineKind::pc_at, false, {"save", "clear", "cursor off", "cursor on", "restore"}},
+        {host::MachineKind::pc98, true, Copy::kept, {"save", "clear", "cursor off", "cursor on", "restore"}},
+        {host::MachineKind::pc98, false, Copy::kept, {"save", "clear", "cursor off", "restore"}},
+        {host::MachineKind::pc_at, false, Copy::kept, {"save", "clear", "cursor off", "cursor on", "restore"}},
+        {host::MachineKind::pc98, true, Copy::none, {"clear", "cursor off", "cursor on", "restore"}},
+        {host::MachineKind::pc_at, false, Copy::none, {"clear", "cursor off", "cursor on", "restore"}},
+        {host::MachineKind::pc_at, false, Copy::lost, {"save", "clear", "cursor off", "cursor on", "restore"}},
     };
     for (const Case& c : cases) {
         arrange(c.kind);
-        host::machine().text.cursor_visible = c.cursor_before;
+        host::Machine& m = host::machine();
+        m.text.cursor_visible = c.cursor_before;
+        if (c.copy == Copy::none) {
+            m.ems.present = false;
+            m.text.conventional_memory_free = false;
+        }
         TextPresenter presenter;
         host::set_presenter(&presenter);
         display_start();
+        if (c.copy == Copy::lost) m.ems.failing_copy = m.ems.copies;  // the PC/AT's next move reads the text back
         display_end();
         host::set_presenter(nullptr);
-        EXPECT_EQ(presenter.calls, c.calls) << name(c.kind) << ", cursor " << c.cursor_before;
+        EXPECT_EQ(presenter.calls, c.calls) << name(c.kind) << ", cursor " << c.cursor_before << ", copy " << int(c.copy);
     }
 }
 
