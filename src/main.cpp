@@ -14,10 +14,9 @@ int main(int argc, char** argv) {
     if (!problem.empty()) std::fputs(problem.c_str(), stderr);
     host::machine_reset(config);
     host::termination_install();
-    std::unique_ptr<host::Presenter> presenter = frontend::make_presenter(config);
-    host::set_presenter(presenter.get());
+    host::set_presenter_maker([config] { return frontend::make_presenter(config); });
     int result = run_nimbrel(argc, argv);
-    host::set_presenter(nullptr);
+    host::presenter_close();
     // Ended from outside: the screen is back, and the caller learns which signal it was.
     if (int signal_number = host::termination_signal()) return 128 + signal_number;
     return result & 0xFF;

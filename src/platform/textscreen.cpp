@@ -66,8 +66,12 @@ void cursor_set_visible(bool visible) {
 }  // namespace
 
 // The simulated text memory always lies in one place and has one geometry, so there is
-// nothing to look up. Finding it is the first step of taking the screen over.
-void textscreen_init() { host::termination_screen_taken(true); }
+// nothing to look up. Finding it is the first step of taking the screen over: the front end
+// that will show the machine comes now.
+void textscreen_init() {
+    host::presenter_open();
+    host::termination_screen_taken(true);
+}
 
 uint16_t textscreen_save(uint16_t allow_conventional) {
     host::TextScreen& t = text();

@@ -258,4 +258,24 @@ TEST(WindowFallback, WithoutAWindowTheRunGoesOnAndSaysWhy) {
     EXPECT_NE(nimbrel.output().find("); showing nothing\n"), std::string::npos) << nimbrel.output();
 }
 
+// A run that ends before it takes the screen over (the usage text, nothing to draw, a machine
+// it refuses) never reaches for a window, or the screen would flash while it writes its text.
+TEST(WindowFallback, ARunThatNeverTakesTheScreenNeverTriesAWindow) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* machine;
+        int status;
+    };
+    const Case cases[] = {{{"-?"}, "at", 0}, {{"-s=0", "-p=0"}, "at", 0}, {{}, "unsupported", 255}};
+    for (const Case& c : cases) {
+        std::vector<std::string> argv{NIMBREL_BINARY};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        Child nimbrel(argv, {"NIMBREL_DISPLAY=fullscreen", "NIMBREL_CLOCK=1000", "NIMBREL_CAPTURE=",
+                             std::string("NIMBREL_MACHINE=") + c.machine, "DISPLAY=:nowhere", "WAYLAND_DISPLAY=",
+                             "XSCREENSAVER_WINDOW=", "SDL_VIDEODRIVER=", "LANG=C", "LC_ALL="});
+        EXPECT_EQ(nimbrel.wait(20s), std::optional<int>(c.status)) << c.machine;
+        EXPECT_EQ(nimbrel.output().find("window"), std::string::npos) << nimbrel.output();
+    }
+}
+
 }  // namespace

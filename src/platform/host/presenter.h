@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+#include <memory>
 #include <string_view>
 
 namespace host {
@@ -31,5 +33,12 @@ public:
 // Never null: without a front end a presenter that does nothing is in place.
 Presenter& presenter();
 void set_presenter(Presenter* p);
+
+// The front end is made only when the program takes the screen over (presenter_open, the first
+// step of that), so that a run which ends before (the usage text, a refusal to run) never opens
+// a window or touches the terminal. It lives until presenter_close.
+void set_presenter_maker(std::function<std::unique_ptr<Presenter>()> make);
+void presenter_open();
+void presenter_close();
 
 }  // namespace host
