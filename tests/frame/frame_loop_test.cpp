@@ -64,6 +64,26 @@ TEST(FrameLoop, ShowsPagesZeroAndOneInTurn) {
     EXPECT_EQ(presenter.shown, (std::vector<int>{0, 1, 0, 1}));
 }
 
+// With one kind of star left out, the other is still drawn, frame after frame.
+TEST(FrameLoop, DrawsOneKindOfStarAlone) {
+    for (const char* option : {"-s=0", "-p=0"}) {
+        testing_support::fresh_machine(testing_support::config_for(MachineKind::pc_at));
+        RecordingPresenter presenter;
+        std::vector<size_t> lit;
+        presenter.on_present = [&lit](int showing) {
+            const host::Screen& screen = host::machine().screen;
+            const auto& page = screen.pages[screen.view_page];
+            lit.push_back(static_cast<size_t>(std::count_if(page.begin(), page.end(), [](uint8_t c) { return c != 0; })));
+            if (showing == 30) host::keyboard_push('x');
+        };
+        StdoutCapture swallow_banner;
+        EXPECT_EQ(testing_support::run_in_process({option}), 0) << option;
+        ASSERT_EQ(lit.size(), 30u) << option;
+        EXPECT_EQ(lit.front(), 0u) << option;  // the first frame shows the page left empty
+        EXPECT_TRUE(std::all_of(lit.begin() + 1, lit.end(), [](size_t n) { return n > 0; })) << option;
+    }
+}
+
 struct VsyncLine {
     int retraces;  // what the work of the frame took
     std::string expected;
