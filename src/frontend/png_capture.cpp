@@ -59,10 +59,36 @@ bool write_png(PngFile& out, const png_color* palette, std::vector<png_bytep>& r
     return true;
 }
 
+// Writes the picture into the opened file and closes it; what went wrong, or nothing.
+std::string write_opened(PngFile& out, const png_color* palette, std::vector<png_bytep>& row_pointers) {
+    out.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &out, png_failed, png_warned);
+    if (out.png) out.info = png_create_info_struct(out.png);
+    if (!out.info) return "out of memory";
+    if (!write_png(out, palette, row_pointers)) return out.problem;
+    std::FILE* file = std::exchange(out.file, nullptr);
+    bool written = std::fflush(file) == 0 && !std::ferror(file);
+    int error = errno;
+    if (std::fclose(file) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written) return std::strerror(error);
+    return {};
+}
+
 class CapturePresenter : public host::Presenter {
 public:
+    // The folder is made before the screen is taken, so that a folder that cannot be made is
+    // said at once, where the user sees it, and not in the middle of the run.
     CapturePresenter(std::unique_ptr<host::Presenter> shown, std::string folder)
-        : shown_(shown ? std::move(shown) : std::make_unique<host::Presenter>()), folder_(std::move(folder)) {}
+        : shown_(shown ? std::move(shown) : std::make_unique<host::Presenter>()), folder_(std::move(folder)) {
+        std::error_code error;
+        std::filesystem::create_directories(folder_, error);
+        if (!error) return;
+        std::fprintf(stderr, "nimbrel: cannot make the folder %s (%s); nothing is captured\n", folder_.c_str(),
+                     error.message().c_str());
+        capturing_ = false;
+    }
 
     void present(const host::Screen& screen) override {
         if (capturing_) capture(screen);
@@ -79,10 +105,6 @@ public:
 
 private:
     void capture(const host::Screen& screen) {
-        if (next_frame_ == 0) {
-            std::error_code ignored;  // a folder that cannot be made shows as a frame not written
-            std::filesystem::create_directories(folder_, ignored);
-        }
         char name[32];
         std::snprintf(name, sizeof name, "frame-%06u.png", next_frame_);
         std::string path = (std::filesystem::path(folder_) / name).string();
@@ -115,19 +137,10 @@ std::string write_frame_png(const host::Screen& screen, const std::string& path)
     PngFile out;
     out.file = std::fopen(path.c_str(), "wb");
     if (!out.file) return std::strerror(errno);
-    out.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &out, png_failed, png_warned);
-    if (out.png) out.info = png_create_info_struct(out.png);
-    if (!out.info) return "out of memory";
-    if (!write_png(out, palette, row_pointers)) return out.problem;
-    std::FILE* file = std::exchange(out.file, nullptr);
-    bool written = std::fflush(file) == 0 && !std::ferror(file);
-    int error = errno;
-    if (std::fclose(file) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (!written) return std::strerror(error);
-    return {};
+    std::string problem = write_opened(out, palette, row_pointers);
+    // Half a picture is worse than none: whoever reads the frames would take it for a whole one.
+    if (!problem.empty()) std::remove(path.c_str());
+    return problem;
 }
 
 std::unique_ptr<host::Presenter> make_capture_presenter(std::unique_ptr<host::Presenter> shown,

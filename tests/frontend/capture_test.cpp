@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdio>
 #include <filesystem>
@@ -87,33 +90,48 @@ TEST(Capture, AFrameDecodesToThePixelsAndPaletteShown) {
     fs::remove_all(folder);
 }
 
-TEST(Capture, AFrameThatCannotBeWrittenIsReportedOnceAndTheRunGoesOn) {
+// What cannot be captured is said once, and the run goes on.
+TEST(Capture, WhatCannotBeWrittenIsReportedOnceAndTheRunGoesOn) {
     fs::path folder = fresh_folder("blocked");
     fs::create_directories(folder);
     std::ofstream(folder / "file") << "not a folder";
-    std::string blocked = (folder / "file" / "frames").string();
-
-    std::vector<Seen> seen;
-    auto capture = frontend::make_capture_presenter(std::make_unique<Recorder>(seen), blocked);
-    std::string errors;
-    {
-        std::fflush(stderr);
-        FILE* sink = std::tmpfile();
-        int saved = ::dup(STDERR_FILENO);
-        ::dup2(::fileno(sink), STDERR_FILENO);
-        host::Screen screen;
-        for (int i = 0; i < 3; ++i) capture->present(screen);
-        std::fflush(stderr);
-        ::dup2(saved, STDERR_FILENO);
-        ::close(saved);
-        std::rewind(sink);
-        char buffer[512];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, sink)) > 0) errors.append(buffer, n);
-        std::fclose(sink);
+    const std::string blocked = (folder / "file" / "frames").string();
+    const std::string frames = (folder / "frames").string();
+    struct Case {
+        std::string folder;
+        // The largest file the process may write. The message gathered here is held to it too:
+        // 200 bytes hold the message but not a frame.
+        rlim_t file_size;
+        std::string said;
+    };
+    const Case cases[] = {
+        // Said before the screen is taken over, not in the middle of the run.
+        {blocked, RLIM_INFINITY, "nimbrel: cannot make the folder " + blocked + " (Not a directory); nothing is captured\n"},
+        // A frame cut short is not left behind to be taken for a whole one.
+        {frames, 200, "nimbrel: cannot write " + frames + "/frame-000000.png (File too large); capture stops\n"},
+    };
+    for (const Case& c : cases) {
+        rlimit unlimited{};
+        ::getrlimit(RLIMIT_FSIZE, &unlimited);
+        rlimit limited = unlimited;
+        limited.rlim_cur = c.file_size;
+        auto ignored = std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
+        std::vector<Seen> seen;
+        std::string said;
+        {
+            testing_support::StderrCapture errors;
+            auto capture = frontend::make_capture_presenter(std::make_unique<Recorder>(seen), c.folder);
+            ::setrlimit(RLIMIT_FSIZE, &limited);
+            host::Screen screen;
+            for (int i = 0; i < 3; ++i) capture->present(screen);
+            ::setrlimit(RLIMIT_FSIZE, &unlimited);
+            said = errors.text();
+        }
+        std::signal(SIGXFSZ, ignored);
+        EXPECT_EQ(seen.size(), 3u);
+        EXPECT_EQ(said, c.said);
+        EXPECT_FALSE(fs::exists(frame_path(c.folder, 0))) << c.folder;
     }
-    EXPECT_EQ(seen.size(), 3u);
-    EXPECT_EQ(errors, "nimbrel: cannot write " + blocked + "/frame-000000.png (Not a directory); capture stops\n");
     fs::remove_all(folder);
 }
 

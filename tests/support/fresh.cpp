@@ -48,22 +48,22 @@ int run_in_process(const std::vector<std::string>& arguments) {
     return run_nimbrel(static_cast<int>(argv.size() - 1), argv.data());
 }
 
-StdoutCapture::StdoutCapture() {
-    std::fflush(stdout);
-    char name[] = "/tmp/nimbrel-stdout-XXXXXX";
+OutputCapture::OutputCapture(int fd) : fd_(fd) {
+    std::fflush(nullptr);
+    char name[] = "/tmp/nimbrel-output-XXXXXX";
     file_fd_ = ::mkstemp(name);
     ::unlink(name);
-    saved_fd_ = ::dup(STDOUT_FILENO);
-    ::dup2(file_fd_, STDOUT_FILENO);
+    saved_fd_ = ::dup(fd_);
+    ::dup2(file_fd_, fd_);
 }
 
-StdoutCapture::~StdoutCapture() { text(); }
+OutputCapture::~OutputCapture() { text(); }
 
-std::string StdoutCapture::text() {
+std::string OutputCapture::text() {
     if (done_) return {};
     done_ = true;
-    std::fflush(stdout);
-    ::dup2(saved_fd_, STDOUT_FILENO);
+    std::fflush(nullptr);
+    ::dup2(saved_fd_, fd_);
     ::close(saved_fd_);
     std::string bytes;
     ::lseek(file_fd_, 0, SEEK_SET);

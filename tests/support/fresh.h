@@ -17,15 +17,25 @@ void seed_star_field();
 int run_in_process(const std::vector<std::string>& arguments);
 
 // Collects what is written to standard output while it lives.
-class StdoutCapture {
+class OutputCapture {
 public:
-    StdoutCapture();
-    ~StdoutCapture();
+    explicit OutputCapture(int fd);
+    ~OutputCapture();
+    OutputCapture(const OutputCapture&) = delete;
+    OutputCapture& operator=(const OutputCapture&) = delete;
     std::string text();  // what was written so far; ends the capture
 private:
+    int fd_;
     int saved_fd_ = -1;
     int file_fd_ = -1;
     bool done_ = false;
+};
+
+struct StdoutCapture : OutputCapture {
+    StdoutCapture() : OutputCapture(1) {}
+};
+struct StderrCapture : OutputCapture {
+    StderrCapture() : OutputCapture(2) {}
 };
 
 }  // namespace testing_support
