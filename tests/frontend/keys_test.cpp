@@ -188,7 +188,14 @@ TEST(WindowKeys, KeyPressesBecomeDosCodes) {
 TEST(WindowKeys, TypedTextGivesItsPrintableAsciiCharacters) {
     EXPECT_EQ(frontend::dos_keys_for_text("A!~ "),
               (std::vector<DosKey>{dos_character('A'), dos_character('!'), dos_character('~'), dos_character(' ')}));
-    EXPECT_TRUE(frontend::dos_keys_for_text("\xc3\xa9").empty());
+}
+
+// Every character typed is a key, whatever its length in UTF-8: a-umlaut is 2 bytes, the euro sign
+// 3, the emoji 4.
+TEST(WindowKeys, TypedTextBeyondAsciiGivesAKeyForEachCharacter) {
+    EXPECT_EQ(frontend::dos_keys_for_text("\xc3\xa4"), (std::vector<DosKey>{dos_character('?')}));
+    EXPECT_EQ(frontend::dos_keys_for_text("x\xe2\x82\xac\xf0\x9f\x98\x80y"),
+              (std::vector<DosKey>{dos_character('x'), dos_character('?'), dos_character('?'), dos_character('y')}));
 }
 #endif
 

@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -139,6 +140,29 @@ bool tools_missing(std::string& which) {
         if (tools_missing(missing)) GTEST_SKIP() << missing << " is not installed"; \
     } while (0)
 
+// A keyboard with a key beyond ASCII, as a German one has its a-umlaut: a spare keycode gets the
+// key's symbol. Without it xdotool binds a spare keycode only for the moment of the press, and a
+// client that looks the key up after that moment finds nothing there.
+bool give_keyboard_key(const PrivateDisplay& display, const char* name) {
+    Display* connection = XOpenDisplay(display.name().c_str());
+    if (!connection) return false;
+    int lowest = 0, highest = 0, per_code = 0;
+    XDisplayKeycodes(connection, &lowest, &highest);
+    KeySym* map = XGetKeyboardMapping(connection, static_cast<KeyCode>(lowest), highest - lowest + 1, &per_code);
+    bool given = false;
+    for (int code = highest; code >= lowest && !given && map; --code) {
+        const KeySym* symbols = map + (code - lowest) * per_code;
+        if (std::any_of(symbols, symbols + per_code, [](KeySym s) { return s != NoSymbol; })) continue;
+        std::vector<KeySym> key(static_cast<size_t>(per_code), XStringToKeysym(name));
+        XChangeKeyboardMapping(connection, code, per_code, key.data(), 1);
+        given = true;
+    }
+    if (map) XFree(map);
+    XSync(connection, False);
+    XCloseDisplay(connection);
+    return given;
+}
+
 struct WindowEnding {
     const char* what;
     std::vector<std::string> action;  // an xdotool command
@@ -169,6 +193,7 @@ TEST_P(WindowEndToEnd, ShowsStarsUntilTheUserActs) {
     PrivateDisplay display;
     ASSERT_TRUE(display.ok()) << "Xvfb did not start: " << display.problems();
     ASSERT_EQ(display.run({"xdotool", "mousemove", "400", "300"}).status, 0);
+    ASSERT_TRUE(give_keyboard_key(display, "adiaeresis"));
 
     std::vector<std::string> environment = nimbrel_environment(display, "fullscreen");
     environment.insert(environment.end(), GetParam().environment.begin(), GetParam().environment.end());
@@ -193,6 +218,7 @@ INSTANTIATE_TEST_SUITE_P(Endings, WindowEndToEnd,
                          ::testing::Values(WindowEnding{"pointer movement", {"mousemove", "700", "500"}, 0},
                                            WindowEnding{"backspace", {"key", "BackSpace"}, 1},
                                            WindowEnding{"letter", {"key", "q"}, 0},
+                                           WindowEnding{"letter beyond ASCII", {"key", "adiaeresis"}, 0},
                                            WindowEnding{"window destroyed",
                                                         {"search", "--name", "^nimbrel$", "windowclose"},
                                                         128 + SIGHUP,

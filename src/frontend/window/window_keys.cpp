@@ -43,6 +43,9 @@ std::vector<DosKey> dos_keys_for_text(const char* utf8) {
     for (const char* c = utf8; *c; ++c) {
         auto byte = static_cast<unsigned char>(*c);
         if (byte >= 0x20 && byte < 0x7F) keys.push_back(dos_character(byte));
+        // A character beyond ASCII has no code the machine's own code page is sure to share, yet
+        // it was typed all the same: it goes into the buffer as '?', once for its first byte.
+        if (byte >= 0xC0) keys.push_back(dos_character('?'));
     }
     return keys;
 }

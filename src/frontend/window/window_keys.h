@@ -12,7 +12,8 @@ namespace frontend {
 // modifier keys alone give nothing).
 DosKey dos_key_for_sdl(SDL_Keycode key, Uint16 modifiers);
 
-// The DOS codes of typed text: its printable ASCII characters, as typed.
+// The DOS codes of typed text: its printable ASCII characters as typed, and '?' for each
+// character beyond ASCII, so that every character typed is a key.
 std::vector<DosKey> dos_keys_for_text(const char* utf8);
 
 }  // namespace frontend
