@@ -177,6 +177,14 @@ TEST(WindowKeys, KeyPressesBecomeDosCodes) {
         {SDLK_PAGEDOWN, KMOD_NONE, dos_extended(0x51)},
         {SDLK_INSERT, KMOD_NONE, dos_extended(0x52)},
         {SDLK_DELETE, KMOD_NONE, dos_extended(0x53)},
+        {SDLK_KP_8, KMOD_NONE, dos_extended(0x48)},
+        {SDLK_KP_7, KMOD_NONE, dos_extended(0x47)},
+        {SDLK_KP_3, KMOD_NONE, dos_extended(0x51)},
+        {SDLK_KP_0, KMOD_NONE, dos_extended(0x52)},
+        {SDLK_KP_PERIOD, KMOD_NONE, dos_extended(0x53)},
+        {SDLK_KP_2, static_cast<Uint16>(KMOD_NUM | KMOD_LSHIFT), dos_extended(0x50)},
+        {SDLK_KP_7, KMOD_NUM, DosKey{}},     // a digit, which comes as text
+        {SDLK_KP_7, KMOD_RSHIFT, DosKey{}},  // likewise
         {SDLK_a, KMOD_NONE, DosKey{}},       // comes as text
         {SDLK_LSHIFT, KMOD_LSHIFT, DosKey{}},
     };

@@ -219,6 +219,8 @@ INSTANTIATE_TEST_SUITE_P(Endings, WindowEndToEnd,
                                            WindowEnding{"backspace", {"key", "BackSpace"}, 1},
                                            WindowEnding{"letter", {"key", "q"}, 0},
                                            WindowEnding{"letter beyond ASCII", {"key", "adiaeresis"}, 0},
+                                           // A fresh display has Num Lock off.
+                                           WindowEnding{"keypad cursor key", {"key", "KP_Home"}, 0},
                                            WindowEnding{"window destroyed",
                                                         {"search", "--name", "^nimbrel$", "windowclose"},
                                                         128 + SIGHUP,
