@@ -177,6 +177,14 @@ TEST(WindowKeys, KeyPressesBecomeDosCodes) {
         {SDLK_PAGEDOWN, KMOD_NONE, dos_extended(0x51)},
         {SDLK_INSERT, KMOD_NONE, dos_extended(0x52)},
         {SDLK_DELETE, KMOD_NONE, dos_extended(0x53)},
+        {SDLK_KP_8, KMOD_NONE, dos_extended(0x48)},
+        {SDLK_KP_7, KMOD_NONE, dos_extended(0x47)},
+        {SDLK_KP_3, KMOD_NONE, dos_extended(0x51)},
+        {SDLK_KP_0, KMOD_NONE, dos_extended(0x52)},
+        {SDLK_KP_PERIOD, KMOD_NONE, dos_extended(0x53)},
+        {SDLK_KP_2, static_cast<Uint16>(KMOD_NUM | KMOD_LSHIFT), dos_extended(0x50)},
+        {SDLK_KP_7, KMOD_NUM, DosKey{}},     // a digit, which comes as text
+        {SDLK_KP_7, KMOD_RSHIFT, DosKey{}},  // likewise
         {SDLK_a, KMOD_NONE, DosKey{}},       // comes as text
         {SDLK_LSHIFT, KMOD_LSHIFT, DosKey{}},
     };
@@ -188,7 +196,14 @@ TEST(WindowKeys, KeyPressesBecomeDosCodes) {
 TEST(WindowKeys, TypedTextGivesItsPrintableAsciiCharacters) {
     EXPECT_EQ(frontend::dos_keys_for_text("A!~ "),
               (std::vector<DosKey>{dos_character('A'), dos_character('!'), dos_character('~'), dos_character(' ')}));
-    EXPECT_TRUE(frontend::dos_keys_for_text("\xc3\xa9").empty());
+}
+
+// Every character typed is a key, whatever its length in UTF-8: a-umlaut is 2 bytes, the euro sign
+// 3, the emoji 4.
+TEST(WindowKeys, TypedTextBeyondAsciiGivesAKeyForEachCharacter) {
+    EXPECT_EQ(frontend::dos_keys_for_text("\xc3\xa4"), (std::vector<DosKey>{dos_character('?')}));
+    EXPECT_EQ(frontend::dos_keys_for_text("x\xe2\x82\xac\xf0\x9f\x98\x80y"),
+              (std::vector<DosKey>{dos_character('x'), dos_character('?'), dos_character('?'), dos_character('y')}));
 }
 #endif
 

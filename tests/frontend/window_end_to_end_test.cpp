@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +13,11 @@
 #include <string>
 
 #include "process.h"
+
+#ifdef NIMBREL_HAVE_SDL2
+// Last: its macros (True, False, None, Status) would reach into the headers above.
+#include <X11/Xlib.h>
+#endif
 
 namespace {
 
@@ -62,6 +68,7 @@ public:
     ~PrivateDisplay() { stop(); }
     std::string problems() const { return problems_; }
     bool ok() const { return !name_.empty(); }
+    std::string name() const { return name_; }
     std::string variable() const { return "DISPLAY=" + name_; }
     // The server goes away under whatever is connected to it.
     void stop() {
@@ -133,11 +140,47 @@ bool tools_missing(std::string& which) {
         if (tools_missing(missing)) GTEST_SKIP() << missing << " is not installed"; \
     } while (0)
 
+// A keyboard with a key beyond ASCII, as a German one has its a-umlaut: a spare keycode gets the
+// key's symbol. Without it xdotool binds a spare keycode only for the moment of the press, and a
+// client that looks the key up after that moment finds nothing there.
+bool give_keyboard_key(const PrivateDisplay& display, const char* name) {
+    Display* connection = XOpenDisplay(display.name().c_str());
+    if (!connection) return false;
+    int lowest = 0, highest = 0, per_code = 0;
+    XDisplayKeycodes(connection, &lowest, &highest);
+    KeySym* map = XGetKeyboardMapping(connection, static_cast<KeyCode>(lowest), highest - lowest + 1, &per_code);
+    bool given = false;
+    for (int code = highest; code >= lowest && !given && map; --code) {
+        const KeySym* symbols = map + (code - lowest) * per_code;
+        if (std::any_of(symbols, symbols + per_code, [](KeySym s) { return s != NoSymbol; })) continue;
+        std::vector<KeySym> key(static_cast<size_t>(per_code), XStringToKeysym(name));
+        XChangeKeyboardMapping(connection, code, per_code, key.data(), 1);
+        given = true;
+    }
+    if (map) XFree(map);
+    XSync(connection, False);
+    XCloseDisplay(connection);
+    return given;
+}
+
 struct WindowEnding {
     const char* what;
     std::vector<std::string> action;  // an xdotool command
     int status;
+    const char* message = "";  // a line the run writes as it ends
+    std::vector<std::string> environment = {};  // for nimbrel, besides the usual
 };
+
+// How a window that went away ends the run: a hang-up, with its own message and none of the
+// display library's.
+void expect_lost_window_ending(Child& nimbrel, const std::string& message) {
+    std::optional<int> status = nimbrel.wait(10s);
+    ASSERT_TRUE(status.has_value()) << "still running without its window";
+    EXPECT_EQ(*status, 128 + SIGHUP) << nimbrel.output();
+    EXPECT_NE(nimbrel.output().find(message), std::string::npos) << nimbrel.output();
+    EXPECT_EQ(nimbrel.output().find("X Error"), std::string::npos) << nimbrel.output();
+    EXPECT_EQ(nimbrel.output().find("NIMB"), std::string::npos) << nimbrel.output();
+}
 
 void PrintTo(const WindowEnding& e, std::ostream* os) { *os << e.what; }
 
@@ -150,8 +193,11 @@ TEST_P(WindowEndToEnd, ShowsStarsUntilTheUserActs) {
     PrivateDisplay display;
     ASSERT_TRUE(display.ok()) << "Xvfb did not start: " << display.problems();
     ASSERT_EQ(display.run({"xdotool", "mousemove", "400", "300"}).status, 0);
+    ASSERT_TRUE(give_keyboard_key(display, "adiaeresis"));
 
-    Child nimbrel({NIMBREL_BINARY, "-w=2"}, nimbrel_environment(display, "fullscreen"));
+    std::vector<std::string> environment = nimbrel_environment(display, "fullscreen");
+    environment.insert(environment.end(), GetParam().environment.begin(), GetParam().environment.end());
+    Child nimbrel({NIMBREL_BINARY, "-w=2"}, environment);
     EXPECT_TRUE(eventually([&] { return shows_stars(display); }, 20s)) << nimbrel.output();
     // Time for the window to settle and for SDL's own pointer events to come and go.
     EXPECT_FALSE(nimbrel.wait(1500ms).has_value()) << nimbrel.output();
@@ -162,14 +208,29 @@ TEST_P(WindowEndToEnd, ShowsStarsUntilTheUserActs) {
     std::optional<int> status = nimbrel.wait(10s);
     ASSERT_TRUE(status.has_value()) << "still running after: " << GetParam().what;
     EXPECT_EQ(*status, GetParam().status) << nimbrel.output();
-    // The banner comes after every ending but backspace.
+    // The banner comes after every ending by the user but backspace.
     EXPECT_EQ(nimbrel.output().find("NIMB") != std::string::npos, GetParam().status == 0) << nimbrel.output();
+    EXPECT_NE(nimbrel.output().find(GetParam().message), std::string::npos) << nimbrel.output();
+    EXPECT_EQ(nimbrel.output().find("X Error"), std::string::npos) << nimbrel.output();
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, WindowEndToEnd,
                          ::testing::Values(WindowEnding{"pointer movement", {"mousemove", "700", "500"}, 0},
                                            WindowEnding{"backspace", {"key", "BackSpace"}, 1},
-                                           WindowEnding{"letter", {"key", "q"}, 0}),
+                                           WindowEnding{"letter", {"key", "q"}, 0},
+                                           WindowEnding{"letter beyond ASCII", {"key", "adiaeresis"}, 0},
+                                           // A fresh display has Num Lock off.
+                                           WindowEnding{"keypad cursor key", {"key", "KP_Home"}, 0},
+                                           WindowEnding{"window destroyed",
+                                                        {"search", "--name", "^nimbrel$", "windowclose"},
+                                                        128 + SIGHUP,
+                                                        "nimbrel: the window was destroyed\n"},
+                                           // A renderer makes the window anew, as another X window.
+                                           WindowEnding{"window destroyed under a renderer",
+                                                        {"search", "--name", "^nimbrel$", "windowclose"},
+                                                        128 + SIGHUP,
+                                                        "nimbrel: the window was destroyed\n",
+                                                        {"SDL_RENDER_DRIVER=software"}}),
                          [](const ::testing::TestParamInfo<WindowEnding>& info) {
                              std::string name = info.param.what;
                              for (char& c : name) if (c == ' ') c = '_';
@@ -198,6 +259,62 @@ TEST(WindowHack, DrawsIntoTheDaemonsWindowAndEndsOnSigterm) {
     std::optional<int> status = nimbrel.wait(3s);
     ASSERT_TRUE(status.has_value()) << "still running after SIGTERM";
     EXPECT_EQ(*status, 128 + SIGTERM);
+}
+
+// A window of the test's own in place of the one the screensaver daemon makes, and destroys when
+// the user comes back.
+class DaemonWindow {
+public:
+    explicit DaemonWindow(const PrivateDisplay& display) : connection_(XOpenDisplay(display.name().c_str())) {
+        if (!connection_) return;
+        window_ = XCreateSimpleWindow(connection_, DefaultRootWindow(connection_), 0, 0, 640, 400, 0, 0, 0);
+        XMapWindow(connection_, window_);
+        XSync(connection_, False);
+    }
+    ~DaemonWindow() {
+        if (connection_) XCloseDisplay(connection_);
+    }
+    DaemonWindow(const DaemonWindow&) = delete;
+    DaemonWindow& operator=(const DaemonWindow&) = delete;
+    bool ok() const { return window_ != 0; }
+    std::string variable() const { return "XSCREENSAVER_WINDOW=" + std::to_string(window_); }
+    void destroy() {
+        XDestroyWindow(connection_, window_);
+        XSync(connection_, False);
+    }
+
+private:
+    Display* connection_;
+    Window window_ = 0;
+};
+
+TEST(WindowHack, ADestroyedDaemonWindowEndsTheRunAsAHangUp) {
+    SKIP_WITHOUT_X_TOOLS();
+    PrivateDisplay display;
+    ASSERT_TRUE(display.ok()) << "Xvfb did not start: " << display.problems();
+    DaemonWindow daemon(display);
+    ASSERT_TRUE(daemon.ok());
+    std::vector<std::string> environment = nimbrel_environment(display, "auto");
+    environment.push_back(daemon.variable());
+    Child nimbrel({NIMBREL_BINARY, "-w=2"}, environment);
+    ASSERT_TRUE(eventually([&] { return shows_stars(display); }, 20s)) << nimbrel.output();
+    daemon.destroy();
+    expect_lost_window_ending(nimbrel, "nimbrel: the window was destroyed\n");
+}
+
+// The daemon's window can be gone before the hack looks at it (or the variable is stale): the run
+// ends at once, neither opening a window of its own nor taking over a terminal.
+TEST(WindowHack, ADaemonWindowThatIsNotThereEndsTheRunAtOnce) {
+    SKIP_WITHOUT_X_TOOLS();
+    PrivateDisplay display;
+    ASSERT_TRUE(display.ok()) << "Xvfb did not start: " << display.problems();
+    for (const char* named : {"0x12345", "12345 and more", "-1"}) {
+        std::vector<std::string> environment = nimbrel_environment(display, "auto");
+        environment.push_back(std::string("XSCREENSAVER_WINDOW=") + named);
+        Child nimbrel({NIMBREL_BINARY}, environment);
+        SCOPED_TRACE(named);
+        expect_lost_window_ending(nimbrel, std::string("nimbrel: XSCREENSAVER_WINDOW=") + named + " names no window\n");
+    }
 }
 
 TEST(WindowLoss, ALostDisplayEndsTheRunAsAHangUp) {

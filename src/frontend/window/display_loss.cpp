@@ -7,15 +7,39 @@
 namespace frontend {
 namespace {
 
-int display_lost(Display*) {
-    static const char message[] = "nimbrel: the connection to the display was lost\n";
-    ssize_t ignored = write(STDERR_FILENO, message, sizeof message - 1);
+[[noreturn]] void end_as_hang_up(const char* message, size_t length) {
+    ssize_t ignored = write(STDERR_FILENO, message, length);
     (void)ignored;
     _exit(128 + SIGHUP);
+}
+
+int display_lost(Display*) {
+    static const char message[] = "nimbrel: the connection to the display was lost\n";
+    end_as_hang_up(message, sizeof message - 1);
+}
+
+XErrorHandler earlier_handler = nullptr;
+unsigned long watched_window = 0;
+std::string lost_message;  // made before the handler can need it: nothing is allocated there
+
+int x_error(Display* display, XErrorEvent* error) {
+    bool window_gone = (error->error_code == BadWindow || error->error_code == BadDrawable) &&
+                       error->resourceid == watched_window;
+    if (window_gone) end_as_hang_up(lost_message.data(), lost_message.size());
+    return earlier_handler ? earlier_handler(display, error) : 0;
 }
 
 }  // namespace
 
 void end_run_when_display_lost() { XSetIOErrorHandler(display_lost); }
+
+void end_run_when_window_lost(unsigned long window, std::string message) {
+    watched_window = window;
+    lost_message = std::move(message);
+    XErrorHandler previous = XSetErrorHandler(x_error);
+    if (previous != x_error) earlier_handler = previous;
+}
+
+void end_run_as_window_lost(const std::string& message) { end_as_hang_up(message.data(), message.size()); }
 
 }  // namespace frontend

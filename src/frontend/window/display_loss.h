@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 namespace frontend {
 
@@ -6,5 +7,16 @@ namespace frontend {
 // hang-up ends it (status 128 + SIGHUP), with nothing more written, instead of the display
 // library's own exit tearing the process down under its running threads.
 void end_run_when_display_lost();
+
+// When X says that `window`, the one the picture goes to, no longer exists (a tool, the window
+// manager or the screensaver daemon destroyed it), the run ends in the same way, with `message`
+// (a whole line) on standard error instead of the display library's report and its status 1,
+// which callers would take for backspace. Any other X error goes on to the handler that was there
+// before, so this is set up after the display library's own handlers. Called again, it watches
+// the window given then, with the message given then.
+void end_run_when_window_lost(unsigned long window, std::string message);
+
+// Ends the run at once as a lost window ends it.
+[[noreturn]] void end_run_as_window_lost(const std::string& message);
 
 }  // namespace frontend

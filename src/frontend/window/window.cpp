@@ -3,9 +3,11 @@
 #include "frontend/window/display_loss.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -57,6 +59,26 @@ SDL_Point window_size(int display) {
     return {host::screen_width * scale, host::screen_height * scale};
 }
 
+// The daemon's window as XSCREENSAVER_WINDOW names it, in decimal or in hexadecimal after 0x; 0
+// when the value is not an X window's id (those have their top three bits clear).
+unsigned long daemon_window_id(const char* text) {
+    char* end = nullptr;
+    errno = 0;
+    unsigned long long id = std::strtoull(text, &end, 0);
+    if (errno != 0 || end == text || *end != '\0' || id > 0x1FFFFFFFu) return 0;
+    return static_cast<unsigned long>(id);
+}
+
+// From here on the window's loss ends the run. What its making provoked is taken in first, so it
+// is reported as the message given before.
+void end_run_when_lost(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    XSync(info.info.x11.display, False);
+    end_run_when_window_lost(info.info.x11.window, "nimbrel: the window was destroyed\n");
+}
+
 class WindowPresenter : public host::Presenter {
 public:
     ~WindowPresenter() override {
@@ -87,7 +109,8 @@ public:
         paint_surface_ = (screensaver_hack_ || !graphics_device_present()) && !(renderer_asked && *renderer_asked);
         if (paint_surface_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return failed(problem);
-        if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") end_run_when_display_lost();
+        x11_ = std::string_view(SDL_GetCurrentVideoDriver()) == "x11";
+        if (x11_) end_run_when_display_lost();
         if (!shows_anything(SDL_GetCurrentVideoDriver())) {
             problem = "no display to open it on";
             return false;
@@ -105,6 +128,8 @@ public:
                                          host::screen_width, host::screen_height);
             if (!texture_) return failed(problem);
         }
+        // Only now: a renderer may have made the window anew, as another X window.
+        if (x11_) end_run_when_lost(window_);
 
         if (!screensaver_hack_) SDL_ShowCursor(SDL_DISABLE);
         draw();
@@ -130,8 +155,14 @@ public:
 private:
     SDL_Window* create_window(WindowKind kind, const char* daemon_window) {
         if (screensaver_hack_) {
-            auto id = static_cast<uintptr_t>(std::strtoull(daemon_window, nullptr, 0));
-            return SDL_CreateWindowFrom(reinterpret_cast<void*>(id));
+            // A window that is not there is one the daemon has already taken down (or the
+            // variable is stale): the run ends as if it had been destroyed under it, rather than
+            // opening a window or taking over a terminal the daemon's user cannot see.
+            std::string no_window = std::string("nimbrel: XSCREENSAVER_WINDOW=") + daemon_window + " names no window\n";
+            unsigned long id = daemon_window_id(daemon_window);
+            if (id == 0) end_run_as_window_lost(no_window);
+            if (x11_) end_run_when_window_lost(id, no_window);
+            return SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<uintptr_t>(id)));
         }
         int display = pointer_display();
         if (kind == WindowKind::fullscreen) {
@@ -267,6 +298,7 @@ private:
     Placement placement_;
     bool visible_ = false;
     bool screensaver_hack_ = false;
+    bool x11_ = false;
     int pointer_x_ = 0, pointer_y_ = 0;  // in the window
 };
 

@@ -1,5 +1,7 @@
 #include "frontend/window/window_keys.h"
 
+#include <span>
+
 namespace frontend {
 namespace {
 
@@ -19,6 +21,24 @@ constexpr Named named_keys[] = {
     {SDLK_F12, NamedKey::f12},
 };
 
+// The keypad's cursor keys: with Num Lock off (or on and Shift held) they give no text, and the
+// cursor key's code as the keys of their own do; Shift inverts Num Lock there as on the PC/AT.
+constexpr Named keypad_keys[] = {
+    {SDLK_KP_8, NamedKey::up},      {SDLK_KP_2, NamedKey::down},       {SDLK_KP_4, NamedKey::left},
+    {SDLK_KP_6, NamedKey::right},   {SDLK_KP_7, NamedKey::home},       {SDLK_KP_1, NamedKey::end},
+    {SDLK_KP_9, NamedKey::page_up}, {SDLK_KP_3, NamedKey::page_down}, {SDLK_KP_0, NamedKey::insert},
+    {SDLK_KP_PERIOD, NamedKey::del},
+};
+
+DosKey named_in(std::span<const Named> table, SDL_Keycode key) {
+    for (const Named& n : table) {
+        if (n.key == key) return dos_named(n.named);
+    }
+    return {};
+}
+
+bool keypad_gives_digits(Uint16 modifiers) { return ((modifiers & KMOD_NUM) != 0) != ((modifiers & KMOD_SHIFT) != 0); }
+
 }  // namespace
 
 DosKey dos_key_for_sdl(SDL_Keycode key, Uint16 modifiers) {
@@ -32,10 +52,9 @@ DosKey dos_key_for_sdl(SDL_Keycode key, Uint16 modifiers) {
     if ((modifiers & KMOD_CTRL) && key >= SDLK_a && key <= SDLK_z) {
         return dos_character(static_cast<uint8_t>(key - SDLK_a + 1));
     }
-    for (const Named& n : named_keys) {
-        if (n.key == key) return dos_named(n.named);
-    }
-    return {};
+    if (DosKey named = named_in(named_keys, key)) return named;
+    if (keypad_gives_digits(modifiers)) return {};
+    return named_in(keypad_keys, key);
 }
 
 std::vector<DosKey> dos_keys_for_text(const char* utf8) {
@@ -43,6 +62,9 @@ std::vector<DosKey> dos_keys_for_text(const char* utf8) {
     for (const char* c = utf8; *c; ++c) {
         auto byte = static_cast<unsigned char>(*c);
         if (byte >= 0x20 && byte < 0x7F) keys.push_back(dos_character(byte));
+        // A character beyond ASCII has no code the machine's own code page is sure to share, yet
+        // it was typed all the same: it goes into the buffer as '?', once for its first byte.
+        if (byte >= 0xC0) keys.push_back(dos_character('?'));
     }
     return keys;
 }

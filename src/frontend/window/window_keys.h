@@ -8,11 +8,12 @@
 namespace frontend {
 
 // The DOS code of a key press that does not arrive as text: Backspace, Tab, Enter, Esc,
-// Ctrl+letter, the function and cursor keys. No key for the rest (printable keys come as text,
-// modifier keys alone give nothing).
+// Ctrl+letter, the function and cursor keys (the keypad's too when it gives no digits). No key
+// for the rest (printable keys come as text, modifier keys alone give nothing).
 DosKey dos_key_for_sdl(SDL_Keycode key, Uint16 modifiers);
 
-// The DOS codes of typed text: its printable ASCII characters, as typed.
+// The DOS codes of typed text: its printable ASCII characters as typed, and '?' for each
+// character beyond ASCII, so that every character typed is a key.
 std::vector<DosKey> dos_keys_for_text(const char* utf8);
 
 }  // namespace frontend
