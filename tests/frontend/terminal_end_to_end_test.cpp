@@ -273,6 +273,48 @@ TEST(TerminalEndToEndSizes, ASizeOfNothingOrOfEverythingStillShowsTheStars) {
     }
 }
 
+// With nothing shown in it (standard output elsewhere, or nothing asked for), the terminal on
+// standard input is still the keyboard: Ctrl-C is a key as any other, backspace ends the run
+// with status 1, and the terminal's modes come back exactly, whichever way it ends.
+TEST(TerminalEndToEndHeadless, TheTerminalsKeysEndTheRun) {
+    if (!testing_support::tool_available("tmux")) GTEST_SKIP() << "tmux is not installed";
+    struct Case {
+        const char* what;
+        const char* display_and_output;
+        const char* key;  // none: the signal instead
+        int signal_number;
+        int status;
+    };
+    const Case cases[] = {
+        {"a letter, output to a file", "> /dev/null", "x", 0, 0},
+        {"Ctrl-C", "> /dev/null", "C-c", 0, 0},
+        {"Ctrl-Z", "> /dev/null", "C-z", 0, 0},
+        {"backspace", "> /dev/null", "BSpace", 0, 1},
+        {"a letter, output through a pipe", "| cat", "x", 0, 0},  // cat's status; that the run ends is what counts
+        {"a letter, nothing shown on the terminal itself", "NIMBREL_DISPLAY=none", "x", 0, 0},
+        {"terminated", "> /dev/null", nullptr, SIGTERM, 143},
+        {"crashed", "> /dev/null", nullptr, SIGSEGV, 139},
+    };
+    for (const Case& c : cases) {
+        const std::string how = c.display_and_output;
+        const bool shown_nowhere = how.rfind("NIMBREL_DISPLAY", 0) == 0;
+        const std::string command = clean_environment + (shown_nowhere ? how + " " : "") + NIMBREL_BINARY + " -t=60" +
+                                    (shown_nowhere ? "" : " " + how);
+        RecordedPane run(std::to_string(&c - cases), "", command);
+        const std::string tty = run.pane().format("#{pane_tty}");
+        // The program has the terminal once it stops editing lines.
+        ASSERT_TRUE(eventually([&] { return run_command({"stty", "-F", tty, "-a"}).output.find("-icanon") != std::string::npos; }, 15s))
+            << c.what;
+        if (c.key) {
+            run.keys(c.key);
+        } else {
+            ::kill(run.pid(), c.signal_number);
+        }
+        EXPECT_EQ(run.status(), c.status) << c.what;
+        EXPECT_TRUE(run.modes_as_before()) << c.what;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Keys, TerminalEndToEnd,
     ::testing::Values(Ending{"backspace", {{"BSpace"}}, 1, false},
