@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 
+#include "frontend/terminal_keys.h"
 #include "platform/host/input.h"
 
 namespace frontend {
@@ -12,10 +14,14 @@ namespace {
 
 class NonePresenter : public host::Presenter {
 public:
-    // A terminal's keys belong to whoever reads the terminal; a pipe or a file is ours to read.
-    NonePresenter() : reading_(::isatty(STDIN_FILENO) == 0) {}
+    // A terminal gives its keys as they are typed (when this run is in its foreground); a pipe
+    // or a file is read byte by byte as it is.
+    NonePresenter() : reading_(::isatty(STDIN_FILENO) == 0) {
+        if (!reading_) terminal_.emplace(STDIN_FILENO);
+    }
 
     void pump_input() override {
+        if (terminal_) terminal_->pump();
         if (!reading_) return;
         // Poll rather than switch the descriptor to non-blocking: it may be shared with the shell.
         pollfd input{STDIN_FILENO, POLLIN, 0};
@@ -37,6 +43,7 @@ public:
 
 private:
     bool reading_;
+    std::optional<TerminalKeys> terminal_;
 };
 
 }  // namespace

@@ -5,7 +5,8 @@
 
 namespace frontend {
 
-// Shows nothing. When standard input is not a terminal, its bytes are the keyboard.
+// Shows nothing. The keyboard is standard input: the keys typed on it when it is a terminal
+// (which this run then has in the foreground), else its bytes as they are.
 std::unique_ptr<host::Presenter> make_none_presenter();
 
 }  // namespace frontend

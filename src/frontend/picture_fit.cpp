@@ -33,6 +33,15 @@ Placement fit_picture(int output_width, int output_height) {
     return p;
 }
 
+CellArea fit_cells(int columns, int rows) {
+    CellArea area;
+    area.columns = std::clamp(columns, 0, host::screen_width);
+    area.rows = std::clamp(rows, 0, host::screen_height / 2);
+    area.left = std::max(columns - area.columns, 0) / 2;
+    area.top = std::max(rows - area.rows, 0) / 2;
+    return area;
+}
+
 ScreenPoint screen_point(const Placement& placement, double output_x, double output_y) {
     if (placement.width <= 0 || placement.height <= 0) return {};
     auto axis = [](double at, int start, int length, int pixels) {

@@ -19,6 +19,7 @@
 #include "frontend/terminal_picture.h"
 #include "frontend/terminal_render.h"
 #include "frontend/terminal_restore.h"
+#include "frontend/terminal_size.h"
 #include "frontend/text_layer.h"
 #include "platform/host/termination.h"
 #include "platform/host/input.h"
@@ -89,16 +90,11 @@ public:
 private:
     void show(const host::Screen& screen) {
         if (!taken_) return;
-        int columns = 80, rows = 24;
-        winsize size{};
-        if (tty_fd_ >= 0 && ::ioctl(tty_fd_, TIOCGWINSZ, &size) == 0) {
-            columns = size.ws_col;
-            rows = size.ws_row;
-        }
-        rows_ = rows;
+        const TerminalSize size = terminal_size(tty_fd_);
+        rows_ = size.rows;
         // The pictures and the renderer's memory are kept from frame to frame: a frame allocates
         // nothing.
-        terminal_picture(screen, columns, rows, style_.depth, next_);
+        terminal_picture(screen, size.columns, size.rows, style_.depth, next_);
         const bool text = !text_.empty() || !text_widths_.empty();
         if (text) lay_text_over();
         const std::string& frame = renderer_.render(shown_, next_, style_);
@@ -152,7 +148,9 @@ private:
             const std::string_view line = text_line(row);
             if (line.empty()) continue;
             framed_ += "\x1b[";
-            framed_ += std::to_string(row + 1);
+            framed_ += std::to_string(next_.top + row + 1);
+            framed_ += ';';
+            framed_ += std::to_string(next_.left + 1);
             framed_ += "H\x1b[m";
             framed_ += line;
         }
@@ -269,8 +267,7 @@ private:
     }
 
     void mouse(const TerminalEvent& event) {
-        // The cell's centre, in the half-cells of the picture's placement.
-        ScreenPoint at = screen_point(shown_.placement, event.column - 0.5, (event.row - 1) * 2.0 + 1.0);
+        ScreenPoint at = cell_screen_point(shown_, event.column, event.row);
         host::mouse_host_moved(at.x, at.y);
         if (event.motion) return;
         if (event.button == TerminalEvent::Button::left) host::mouse_host_button(host::MouseButton::left, event.pressed);

@@ -187,4 +187,16 @@ size_t decode_terminal_input(std::string_view bytes, bool more_may_come, Termina
     return i + 1;
 }
 
+void decode_terminal_events(std::string& pending, bool more_may_come, std::vector<TerminalEvent>& events) {
+    size_t at = 0;
+    while (at < pending.size()) {
+        TerminalEvent event;
+        const size_t used = decode_terminal_input(std::string_view(pending).substr(at), more_may_come, event);
+        if (used == 0) break;
+        at += used;
+        if (event.kind != TerminalEvent::Kind::nothing) events.push_back(event);
+    }
+    pending.erase(0, at);
+}
+
 }  // namespace frontend

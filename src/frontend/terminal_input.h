@@ -1,6 +1,8 @@
 #pragma once
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "frontend/dos_key.h"
 
@@ -30,5 +32,10 @@ struct TerminalEvent {
 // or 0 when `bytes` is the start of a sequence that more bytes would finish and `more_may_come`.
 // Without more to come, an unfinished sequence is the Esc key on its own.
 size_t decode_terminal_input(std::string_view bytes, bool more_may_come, TerminalEvent& event);
+
+// The events in the bytes read so far, in `events`; the bytes they took leave `pending`. A
+// sequence left unfinished stays there for more bytes to finish while `more_may_come`; without,
+// it is taken for what it seems: the Esc key on its own.
+void decode_terminal_events(std::string& pending, bool more_may_come, std::vector<TerminalEvent>& events);
 
 }  // namespace frontend

@@ -41,8 +41,13 @@ TermColor term_color(Rgb rgb, ColorDepth depth) {
 }
 
 void terminal_picture(const host::Screen& screen, int columns, int rows, ColorDepth depth, CellPicture& picture) {
-    picture.columns = std::max(columns, 0);
-    picture.rows = std::max(rows, 0);
+    const CellArea area = fit_cells(columns, rows);
+    picture.columns = area.columns;
+    picture.rows = area.rows;
+    picture.left = area.left;
+    picture.top = area.top;
+    picture.terminal_columns = std::max(columns, 0);
+    picture.terminal_rows = std::max(rows, 0);
     picture.placement = fit_picture(picture.columns, picture.rows * 2);
     const TermColor black = term_color({}, depth);
     const size_t cell_count = static_cast<size_t>(picture.columns) * static_cast<size_t>(picture.rows);
@@ -82,6 +87,10 @@ void terminal_picture(const host::Screen& screen, int columns, int rows, ColorDe
             for (int x = run.begin; x < run.end; ++x) row[x].*half = colors[run.color];
         }
     });
+}
+
+ScreenPoint cell_screen_point(const CellPicture& picture, int column, int row) {
+    return screen_point(picture.placement, column - picture.left - 0.5, (row - picture.top - 1) * 2.0 + 1.0);
 }
 
 CellPicture terminal_picture(const host::Screen& screen, int columns, int rows, ColorDepth depth) {

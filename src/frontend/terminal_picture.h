@@ -24,12 +24,26 @@ struct Cell {
 struct CellPicture {
     int columns = 0, rows = 0;
     std::vector<Cell> cells;  // row by row
-    // Where the 640x400 picture lies, in half-cells: x in columns, y in half rows.
+    // Where the 640x400 picture lies in the cells, in half-cells: x in columns, y in half rows.
     Placement placement;
+    // Where the cells lie in the terminal: their first column and row, and the terminal's size
+    // where it has more cells than these (see fit_cells); the cells around them are blank.
+    int left = 0, top = 0;
+    int terminal_columns = 0, terminal_rows = 0;
     bool operator==(const CellPicture&) const = default;
+
+    bool has_margins() const { return terminal_columns > columns || terminal_rows > rows; }
+    bool same_layout(const CellPicture& other) const {
+        return columns == other.columns && rows == other.rows && cells.size() == other.cells.size() &&
+               left == other.left && top == other.top && terminal_columns == other.terminal_columns &&
+               terminal_rows == other.terminal_rows;
+    }
 };
 
-// The screen as the terminal shows it. The first form fills `picture` in place, so that a
+// The screen pixel under the middle of a terminal's cell (1-based, as mouse reports give it).
+ScreenPoint cell_screen_point(const CellPicture& picture, int column, int row);
+
+// The screen as the terminal of `columns` x `rows` shows it. The first form fills `picture` in place, so that a
 // presenter that keeps its pictures allocates nothing from one frame to the next.
 void terminal_picture(const host::Screen& screen, int columns, int rows, ColorDepth depth, CellPicture& picture);
 CellPicture terminal_picture(const host::Screen& screen, int columns, int rows, ColorDepth depth);

@@ -54,11 +54,11 @@ bool same_block(const Cell* a, const Cell* b) {
 }
 
 // The cells that differ, row by row, at the start of `changes` (which is kept with room for
-// all, and one more); their number. All of them when the shown picture is of another size.
+// all, and one more); their number. All of them when the shown picture is laid out otherwise.
 // Which cells change cannot be foreseen, so none of this branches on it but the blocks.
 size_t find_changes(const CellPicture& shown, const CellPicture& next, std::vector<Change>& changes) {
     changes.resize(next.cells.size() + 1);
-    const bool known = shown.columns == next.columns && shown.rows == next.rows && shown.cells.size() == next.cells.size();
+    const bool known = shown.same_layout(next);
     size_t n = 0;
     for (int row = 0; row < next.rows; ++row) {
         const size_t start = static_cast<size_t>(row) * static_cast<size_t>(next.columns);
@@ -178,6 +178,17 @@ public:
         advance(row, column);
     }
 
+    // The whole terminal blank, in the black around the picture (where the terminal fills what it
+    // erases with the background colour, as most do).
+    void blank_terminal() {
+        out_.make_room();
+        const TermColor black = term_color({}, style_.depth);
+        colors(unset, black);
+        bg_ = black;
+        out_.add("\x1b[2J");
+        wrote_ = true;
+    }
+
     void finish() {
         if (wrote_) out_.add("\x1b[m");
     }
@@ -236,8 +247,9 @@ private:
         // the cells on the way written again as they are, where that needs no colour change.
         // Only their sizes are weighed; the first of equals wins.
         Move move = Move::absolute;
-        size_t best = 3 + (row != 0 || column != 0 ? digits(static_cast<uint32_t>(row + 1)) : 0) +
-                      (column != 0 ? 1 + digits(static_cast<uint32_t>(column + 1)) : 0);
+        const int at_row = next_.top + row, at_column = next_.left + column;  // in the terminal
+        size_t best = 3 + (at_row != 0 || at_column != 0 ? digits(static_cast<uint32_t>(at_row + 1)) : 0) +
+                      (at_column != 0 ? 1 + digits(static_cast<uint32_t>(at_column + 1)) : 0);
         auto consider = [&](Move m, size_t size) {
             if (size < best) {
                 move = m;
@@ -246,7 +258,7 @@ private:
         };
         if (row_ >= 0 && row > row_) {
             consider(Move::down, Output::step_size(row - row_) + across_size(column_, column));
-            consider(Move::home, 1 + Output::step_size(row - row_) + across_size(0, column));
+            consider(Move::home, 1 + Output::step_size(row - row_) + across_size(-next_.left, column));
         }
         if (row_ == row && column > column_) {
             consider(Move::forward, across_size(column_, column));
@@ -259,10 +271,10 @@ private:
         switch (move) {
             case Move::absolute:
                 out_.add("\x1b[");
-                if (row != 0 || column != 0) out_.number(static_cast<uint32_t>(row + 1));
-                if (column != 0) {
+                if (at_row != 0 || at_column != 0) out_.number(static_cast<uint32_t>(at_row + 1));
+                if (at_column != 0) {
                     out_.add(';');
-                    out_.number(static_cast<uint32_t>(column + 1));
+                    out_.number(static_cast<uint32_t>(at_column + 1));
                 }
                 out_.add('H');
                 break;
@@ -273,7 +285,7 @@ private:
             case Move::home:
                 out_.add('\r');
                 out_.step(row - row_, 'B');
-                across(0, column);
+                across(-next_.left, column);
                 break;
             case Move::forward: across(column_, column); break;
         }
@@ -363,6 +375,8 @@ const std::string& FrameRenderer::render(const CellPicture& shown, const CellPic
     out_ += frame_begin(style);
     {
         Writer writer(style, next, ground_of(changes_.data(), count), out_);
+        // Drawing every cell leaves the terminal around them as it was: blank it first.
+        if (next.has_margins() && !shown.same_layout(next)) writer.blank_terminal();
         for (size_t k = 0; k < count; ++k) writer.cell(changes_[k]);
         writer.finish();
     }

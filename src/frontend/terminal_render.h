@@ -12,9 +12,10 @@ struct RenderStyle {
 };
 
 // The bytes that turn a terminal showing `shown` into one showing `next`: only the cells that
-// differ, with the shortest cursor moves, and colours set only where they change. A `shown` of
-// another size (or empty) stands for a terminal whose contents are unknown. Wrapped in
-// synchronized-output marks when the style says so.
+// differ, with the shortest cursor moves, and colours set only where they change. A `shown` laid
+// out otherwise (or empty) stands for a terminal whose contents are unknown: all the cells are
+// drawn, and the terminal around them blanked. Wrapped in synchronized-output marks when the
+// style says so.
 std::string render_frame(const CellPicture& shown, const CellPicture& next, const RenderStyle& style);
 
 // The same, frame after frame, with the working memory kept from one frame to the next so that

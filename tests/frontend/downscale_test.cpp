@@ -79,6 +79,27 @@ TEST(PictureFit, KeepsSquarePixelsAndCentres) {
     }
 }
 
+// A terminal's cells show the picture up to one cell column a pixel and one cell row for two
+// pixel rows; the cells of a larger terminal are centred in it.
+TEST(PictureFit, CellsAreNoMoreThanTheScreenHasPixels) {
+    struct Case { int columns, rows; frontend::CellArea area; };
+    const Case cases[] = {
+        {80, 24, {0, 0, 80, 24}},
+        {640, 200, {0, 0, 640, 200}},
+        {641, 201, {0, 0, 640, 200}},  // one left over: after the cells
+        {642, 203, {1, 1, 640, 200}},
+        {2000, 50, {680, 0, 640, 50}},
+        {100, 2000, {0, 900, 100, 200}},
+        {2000, 2000, {680, 900, 640, 200}},
+        {65535, 65535, {32447, 32667, 640, 200}},
+        {0, 0, {0, 0, 0, 0}},
+        {0, 300, {0, 50, 0, 200}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(frontend::fit_cells(c.columns, c.rows), c.area) << c.columns << "x" << c.rows;
+    }
+}
+
 TEST(PictureFit, OutputPositionsMapBackToScreenPixels) {
     Placement p = frontend::fit_picture(1920, 1080);
     frontend::ScreenPoint corner = frontend::screen_point(p, 96.5, 0.5);
@@ -176,6 +197,35 @@ TEST(TerminalDownscale, AgreesWithCountingEveryBlock) {
                 << "screen " << s << " at " << width << "x" << height;
         }
     }
+}
+
+// However large the terminal says it is, its picture has at most as many cells as the screen has
+// pixels, with the whole screen in them, and says where in the terminal they go.
+TEST(TerminalDownscale, HugeTerminalsGetNoMoreCellsThanPixels) {
+    host::Screen screen = shown_screen();
+    screen.pages[0].fill(4);
+    struct Case { int columns, rows; frontend::CellArea area; Placement placement; };
+    const Case cases[] = {
+        {700, 230, {30, 15, 640, 200}, {0, 0, 640, 400}},
+        {2000, 50, {680, 0, 640, 50}, {240, 0, 160, 100}},
+        {2000, 2000, {680, 900, 640, 200}, {0, 0, 640, 400}},
+        {65535, 65535, {32447, 32667, 640, 200}, {0, 0, 640, 400}},
+    };
+    for (const Case& c : cases) {
+        frontend::CellPicture picture = frontend::terminal_picture(screen, c.columns, c.rows, frontend::ColorDepth::indexed256);
+        const frontend::CellArea area{picture.left, picture.top, picture.columns, picture.rows};
+        EXPECT_EQ(area, c.area) << c.columns << "x" << c.rows;
+        EXPECT_EQ(picture.cells.size(), static_cast<size_t>(c.area.columns * c.area.rows)) << c.columns << "x" << c.rows;
+        EXPECT_EQ(picture.placement, c.placement) << c.columns << "x" << c.rows;
+        EXPECT_EQ(picture.terminal_columns, c.columns);
+        EXPECT_EQ(picture.terminal_rows, c.rows);
+    }
+    // The mouse over the cells' corners (1-based cells of the terminal) is over the screen's.
+    frontend::CellPicture picture = frontend::terminal_picture(screen, 700, 230, frontend::ColorDepth::indexed256);
+    const frontend::ScreenPoint first = frontend::cell_screen_point(picture, 31, 16);
+    const frontend::ScreenPoint last = frontend::cell_screen_point(picture, 670, 215);
+    EXPECT_EQ(std::pair(first.x, first.y), std::pair(0, 1));
+    EXPECT_EQ(std::pair(last.x, last.y), std::pair(639, 399));
 }
 
 TEST(TerminalDownscale, TinyAndEmptyTerminalsGetWhatFits) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -208,6 +209,110 @@ TEST(TerminalText, LiesOverThePictureWithoutMovingIt) {
     EXPECT_TRUE(eventually([&] { return laid_over(why); }, 15s)) << why << "\n" << pane.text();
     pane.run({"send-keys", "-t", "test", "BSpace"});
     EXPECT_TRUE(eventually([&] { return pane.format("#{alternate_on}") == "0"; }, 10s));
+}
+
+// A pane that runs `command` after `setup`, between records of the terminal's modes, and keeps
+// the command's status; all of it in a folder of its own, gone with it.
+class RecordedPane {
+public:
+    RecordedPane(const std::string& name, const std::string& setup, const std::string& command)
+        : folder_(fs::temp_directory_path() / ("nimbrel-tmux-" + std::to_string(::getpid()) + "-" + name)) {
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        std::ofstream(folder_ / "run.sh") << "stty -g > " << (folder_ / "modes_before") << "\n"
+                                          << setup << "\n"
+                                          << "sh -c 'echo $$ > " << (folder_ / "pid") << "; exec " << command << "'\n"
+                                          << "echo $? > " << (folder_ / "status.tmp") << "\n"
+                                          << "stty -g > " << (folder_ / "modes_after") << "\n"
+                                          << "mv " << (folder_ / "status.tmp") << " " << (folder_ / "status") << "\n"
+                                          << "exec sleep 600\n";
+        pane_.emplace("sh " + (folder_ / "run.sh").string());
+    }
+    ~RecordedPane() {
+        pane_.reset();
+        fs::remove_all(folder_);
+    }
+
+    const TmuxPane& pane() const { return *pane_; }
+    pid_t pid() const {
+        EXPECT_TRUE(eventually([&] { return !read_file(folder_ / "pid").empty(); }, 10s));
+        return std::atoi(read_file(folder_ / "pid").c_str());
+    }
+    // The command's status once it has ended (within a generous while), else nothing.
+    std::optional<int> status() const {
+        if (!eventually([&] { return fs::exists(folder_ / "status"); }, 20s)) return std::nullopt;
+        return std::atoi(read_file(folder_ / "status").c_str());
+    }
+    bool modes_as_before() const {
+        return !read_file(folder_ / "modes_before").empty() &&
+               read_file(folder_ / "modes_after") == read_file(folder_ / "modes_before");
+    }
+    void keys(const std::string& key) const { pane_->run({"send-keys", "-t", "test", key}); }
+
+private:
+    fs::path folder_;
+    std::optional<TmuxPane> pane_;
+};
+
+const std::string clean_environment =
+    "env -u NIMBREL_CLOCK -u NIMBREL_CAPTURE -u NIMBREL_MACHINE -u COLUMNS -u LINES -u DISPLAY -u WAYLAND_DISPLAY "
+    "-u XSCREENSAVER_WINDOW LANG=C ";
+
+// A terminal that does not know its size (serial consoles report 0x0) still shows the star field,
+// at 80x24; one that claims the largest size there is gets no more cells than the screen has
+// pixels, and the run goes on. A key ends it either way, the modes as they were.
+TEST(TerminalEndToEndSizes, ASizeOfNothingOrOfEverythingStillShowsTheStars) {
+    if (!testing_support::tool_available("tmux")) GTEST_SKIP() << "tmux is not installed";
+    for (const std::string size : {"0", "65535"}) {
+        RecordedPane run("size-" + size, "stty rows " + size + " cols " + size,
+                         clean_environment + "NIMBREL_DISPLAY=terminal COLORTERM=truecolor " + NIMBREL_BINARY + " -w=2");
+        EXPECT_TRUE(eventually([&] { return has_coloured_cells(run.pane().text_with_colours()); }, 15s)) << size;
+        run.keys("Up");
+        EXPECT_EQ(run.status(), 0) << size;
+        EXPECT_TRUE(run.modes_as_before()) << size;
+    }
+}
+
+// With nothing shown in it (standard output elsewhere, or nothing asked for), the terminal on
+// standard input is still the keyboard: Ctrl-C is a key as any other, backspace ends the run
+// with status 1, and the terminal's modes come back exactly, whichever way it ends.
+TEST(TerminalEndToEndHeadless, TheTerminalsKeysEndTheRun) {
+    if (!testing_support::tool_available("tmux")) GTEST_SKIP() << "tmux is not installed";
+    struct Case {
+        const char* what;
+        const char* display_and_output;
+        const char* key;  // none: the signal instead
+        int signal_number;
+        int status;
+    };
+    const Case cases[] = {
+        {"a letter, output to a file", "> /dev/null", "x", 0, 0},
+        {"Ctrl-C", "> /dev/null", "C-c", 0, 0},
+        {"Ctrl-Z", "> /dev/null", "C-z", 0, 0},
+        {"backspace", "> /dev/null", "BSpace", 0, 1},
+        {"a letter, output through a pipe", "| cat", "x", 0, 0},  // cat's status; that the run ends is what counts
+        {"a letter, nothing shown on the terminal itself", "NIMBREL_DISPLAY=none", "x", 0, 0},
+        {"terminated", "> /dev/null", nullptr, SIGTERM, 143},
+        {"crashed", "> /dev/null", nullptr, SIGSEGV, 139},
+    };
+    for (const Case& c : cases) {
+        const std::string how = c.display_and_output;
+        const bool shown_nowhere = how.rfind("NIMBREL_DISPLAY", 0) == 0;
+        const std::string command = clean_environment + (shown_nowhere ? how + " " : "") + NIMBREL_BINARY + " -t=60" +
+                                    (shown_nowhere ? "" : " " + how);
+        RecordedPane run(std::to_string(&c - cases), "", command);
+        const std::string tty = run.pane().format("#{pane_tty}");
+        // The program has the terminal once it stops editing lines.
+        ASSERT_TRUE(eventually([&] { return run_command({"stty", "-F", tty, "-a"}).output.find("-icanon") != std::string::npos; }, 15s))
+            << c.what;
+        if (c.key) {
+            run.keys(c.key);
+        } else {
+            ::kill(run.pid(), c.signal_number);
+        }
+        EXPECT_EQ(run.status(), c.status) << c.what;
+        EXPECT_TRUE(run.modes_as_before()) << c.what;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

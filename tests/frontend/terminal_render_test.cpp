@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <utility>
@@ -16,8 +17,8 @@ using frontend::RenderStyle;
 using frontend::TermColor;
 
 // Just enough of a terminal to replay what the renderer writes: cursor positioning (CUP, CUF,
-// CUB, CUD, carriage return), colours (SGR 38/48 in both forms, and reset), space, the two half
-// blocks and the full block. Anything else fails.
+// CUB, CUD, carriage return), colours (SGR 38/48 in both forms, and reset), erasing all of it in
+// the background colour, space, the two half blocks and the full block. Anything else fails.
 class MiniTerminal {
 public:
     MiniTerminal(int columns, int rows) : columns_(columns), rows_(rows), cells_(static_cast<size_t>(columns * rows)) {}
@@ -26,7 +27,7 @@ public:
     void play(const std::string& bytes, ColorDepth depth) {
         for (size_t i = 0; i < bytes.size();) {
             if (bytes.compare(i, 2, "\x1b[") == 0) {
-                size_t end = bytes.find_first_of("HCDBmhl", i + 2);
+                size_t end = bytes.find_first_of("HCDBmhlJ", i + 2);
                 ASSERT_NE(end, std::string::npos);
                 sequence(bytes.substr(i + 2, end - i - 2), bytes[end], depth);
                 i = end + 1;
@@ -53,6 +54,26 @@ public:
     }
 
     const std::vector<Cell>& cells() const { return cells_; }
+    // The cells of a picture laid out in this terminal.
+    std::vector<Cell> cells_of(const CellPicture& picture) const {
+        std::vector<Cell> cells;
+        for (int row = picture.top; row < picture.top + picture.rows; ++row) {
+            const auto at = cells_.begin() + row * columns_;
+            cells.insert(cells.end(), at + picture.left, at + picture.left + picture.columns);
+        }
+        return cells;
+    }
+    // Whether every cell around the picture is all `color`.
+    bool around_is(const CellPicture& picture, TermColor color) const {
+        for (int row = 0; row < rows_; ++row) {
+            for (int column = 0; column < columns_; ++column) {
+                const bool inside = row >= picture.top && row < picture.top + picture.rows && column >= picture.left &&
+                                    column < picture.left + picture.columns;
+                if (!inside && cells_[static_cast<size_t>(row * columns_ + column)] != Cell{color, color}) return false;
+            }
+        }
+        return true;
+    }
 
 private:
     static constexpr TermColor unset = 0xFFFFFFFF;
@@ -93,6 +114,10 @@ private:
                     k += 3;
                 }
             }
+        } else if (final == 'J') {
+            ASSERT_EQ(params, "2");
+            ASSERT_NE(bg_, unset);
+            cells_.assign(cells_.size(), Cell{bg_, bg_});
         } else {
             ASSERT_EQ(params, "?2026");  // synchronized output on and off
         }
@@ -119,6 +144,18 @@ CellPicture blank(int columns, int rows, TermColor color = 0) {
     p.columns = columns;
     p.rows = rows;
     p.cells.assign(static_cast<size_t>(columns * rows), Cell{color, color});
+    return p;
+}
+
+// The same, in a terminal that has more cells: at `left`, `top` of one of `terminal_columns` x
+// `terminal_rows`.
+CellPicture blank_in(int columns, int rows, int left, int top, int terminal_columns, int terminal_rows,
+                     TermColor color = 0) {
+    CellPicture p = blank(columns, rows, color);
+    p.left = left;
+    p.top = top;
+    p.terminal_columns = terminal_columns;
+    p.terminal_rows = terminal_rows;
     return p;
 }
 
@@ -189,12 +226,14 @@ TEST(TerminalRender, EachCellTakesTheFormThatWritesLeast) {
 
 TEST(TerminalRender, ReplayedFramesShowExactlyTheNextPicture) {
     std::mt19937 random(7);
-    // A small terminal, and a large one where relative moves beat the absolute ones more often.
-    for (auto [columns, rows] : {std::pair{17, 5}, std::pair{120, 30}}) {
+    // A small terminal, a large one where relative moves beat the absolute ones more often, and
+    // cells in the middle of a terminal with more of them, where moves count from its corner.
+    for (const CellPicture& layout : {blank(17, 5), blank(120, 30), blank_in(17, 5, 3, 2, 23, 9)}) {
         for (ColorDepth depth : {ColorDepth::truecolor, ColorDepth::indexed256}) {
             const TermColor colors[] = {0, 0x112233, 0xFFFFFF, 16, 231};
-            CellPicture shown = blank(columns, rows);
-            MiniTerminal terminal(shown.columns, shown.rows);
+            const int columns = layout.columns, rows = layout.rows;
+            CellPicture shown = layout;
+            MiniTerminal terminal(std::max(layout.terminal_columns, columns), std::max(layout.terminal_rows, rows));
             terminal.play(frontend::render_frame(CellPicture{}, shown, {depth, true}), depth);
             const int many = columns * rows / 2;
             for (int frame = 0; frame < 200; ++frame) {
@@ -206,7 +245,7 @@ TEST(TerminalRender, ReplayedFramesShowExactlyTheNextPicture) {
                     cell = {colors[random() % 5], colors[random() % 5]};
                 }
                 terminal.play(frontend::render_frame(shown, next, {depth, frame % 2 == 0}), depth);
-                ASSERT_EQ(terminal.cells(), next.cells) << columns << "x" << rows << " frame " << frame;
+                ASSERT_EQ(terminal.cells_of(next), next.cells) << columns << "x" << rows << " frame " << frame;
                 shown = next;
             }
         }
@@ -219,6 +258,32 @@ TEST(TerminalRender, AFrameOfAnotherSizeIsDrawnWhole) {
     MiniTerminal terminal(6, 4);
     terminal.play(bytes, ColorDepth::truecolor);
     EXPECT_EQ(terminal.cells(), big.cells);
+}
+
+// Cells drawn whole in a terminal with more cells than they are leave nothing of what was shown
+// around them: the rest is blanked in black.
+TEST(TerminalRender, TheTerminalAroundTheCellsIsBlank) {
+    const TermColor junk = 0xABCDEF, ground = 0x010101;
+    struct Case {
+        const char* what;
+        CellPicture shown, next;
+        TermColor black;
+        ColorDepth depth;
+    };
+    const Case cases[] = {
+        {"first frame", CellPicture{}, blank_in(6, 4, 3, 2, 12, 9, ground), 0, ColorDepth::truecolor},
+        {"first frame, 256 colours", CellPicture{}, blank_in(6, 4, 3, 2, 12, 9, 16), 16, ColorDepth::indexed256},
+        {"the terminal grew", blank_in(6, 4, 2, 2, 10, 9, ground), blank_in(6, 4, 3, 2, 12, 9, ground), 0,
+         ColorDepth::truecolor},
+        {"from no margins to margins", blank(12, 9, ground), blank_in(6, 4, 3, 2, 12, 9, ground), 0, ColorDepth::truecolor},
+    };
+    for (const Case& c : cases) {
+        MiniTerminal terminal(12, 9);
+        terminal.play(frontend::render_frame(CellPicture{}, blank(12, 9, junk), {c.depth, false}), c.depth);
+        terminal.play(frontend::render_frame(c.shown, c.next, {c.depth, false}), c.depth);
+        EXPECT_EQ(terminal.cells_of(c.next), c.next.cells) << c.what;
+        EXPECT_TRUE(terminal.around_is(c.next, c.black)) << c.what;
+    }
 }
 
 TEST(TerminalRender, The256ColourTableIsMatchedToTheNearestEntry) {

@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <cstdint>
 #include <initializer_list>
+#include <limits>
 
 namespace host {
 namespace {
@@ -13,10 +15,9 @@ const char* env(const char* name) {
     return value && *value ? value : nullptr;
 }
 
-void complain(std::string* problem, const char* name, const char* value, const char* expected) {
+void complain(std::string* problem, const char* name, const char* value, const std::string& wanted) {
     if (!problem) return;
-    *problem += std::string("nimbrel: ") + name + "=" + value + " is not one of " + expected +
-                "; using the default\n";
+    *problem += std::string("nimbrel: ") + name + "=" + value + " is not " + wanted + "; using the default\n";
 }
 
 template <typename Kind>
@@ -39,8 +40,13 @@ void choose(std::string* problem, const char* variable, Kind& choice,
         }
         expected += (expected.empty() ? "" : ", ") + std::string(name.text);
     }
-    complain(problem, variable, value, expected.c_str());
+    complain(problem, variable, value, "one of " + expected);
 }
+
+// The calendar clock is 32 bits wide: a start second that fits them, read as signed or unsigned,
+// is all it can show, and the seconds a run adds to it stay far from overflowing.
+constexpr long long earliest_clock = std::numeric_limits<int32_t>::min();
+constexpr long long latest_clock = std::numeric_limits<uint32_t>::max();
 
 bool locale_is_japanese() {
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
@@ -77,10 +83,12 @@ Config config_from_environment(std::string* problem) {
         char* end = nullptr;
         errno = 0;
         long long seconds = std::strtoll(value, &end, 10);
-        if (errno == 0 && end && *end == '\0') {
+        if (errno == 0 && end && *end == '\0' && seconds >= earliest_clock && seconds <= latest_clock) {
             config.virtual_clock = seconds;
         } else {
-            complain(problem, "NIMBREL_CLOCK", value, "a whole number of seconds");
+            complain(problem, "NIMBREL_CLOCK", value,
+                     "a whole number of seconds from " + std::to_string(earliest_clock) + " to " +
+                         std::to_string(latest_clock));
         }
     }
 

@@ -18,7 +18,11 @@ static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_alw
               "the flags are read and written from signal handlers");
 
 void on_termination(int signal_number) {
-    if (!screen_taken.load()) _exit(128 + signal_number);
+    if (!screen_taken.load()) {
+        // Nothing to give back but what a front end may hold outside that time: a terminal's modes.
+        if (EmergencyRestore restore = emergency_restore.load()) restore();
+        _exit(128 + signal_number);
+    }
     int expected = 0;
     requested_signal.compare_exchange_strong(expected, signal_number);
 }

@@ -1,0 +1,61 @@
+#include "frontend/terminal_keys.h"
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "frontend/terminal_restore.h"
+#include "platform/host/termination.h"
+
+namespace frontend {
+
+TerminalKeys::TerminalKeys(int fd) : fd_(fd) {
+    termios saved{};
+    if (!::isatty(fd_) || ::tcgetpgrp(fd_) != ::getpgrp() || ::tcgetattr(fd_, &saved) != 0) return;
+    // Nothing to write back: only the modes.
+    terminal_restore_arm(STDOUT_FILENO, "", fd_, &saved);
+    host::termination_set_emergency_restore(&terminal_restore);
+    // Every byte as it comes, unseen: no line editing, no echo, no signals from Ctrl-C or Ctrl-Z
+    // (they are keys here), no flow control, Enter as CR.
+    termios keys = saved;
+    keys.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK);
+    keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
+    keys.c_cc[VMIN] = 0;
+    keys.c_cc[VTIME] = 0;
+    taken_ = ::tcsetattr(fd_, TCSANOW, &keys) == 0;
+    if (!taken_) {
+        terminal_restore();
+        host::termination_set_emergency_restore(nullptr);
+    }
+}
+
+TerminalKeys::~TerminalKeys() {
+    if (!taken_) return;
+    terminal_restore();
+    host::termination_set_emergency_restore(nullptr);
+}
+
+void TerminalKeys::pump() {
+    if (!taken_ || closed_) return;
+    bool came = false;
+    pollfd input{fd_, POLLIN, 0};
+    if (::poll(&input, 1, 0) > 0) {
+        char bytes[256];
+        const ssize_t count = (input.revents & POLLIN) ? ::read(fd_, bytes, sizeof bytes) : 0;
+        if (count > 0) {
+            pending_.append(bytes, static_cast<size_t>(count));
+            came = true;
+        }
+        if ((input.revents & (POLLHUP | POLLERR | POLLNVAL)) || (count < 0 && errno != EINTR && errno != EAGAIN))
+            closed_ = true;
+    }
+    events_.clear();
+    decode_terminal_events(pending_, came, events_);
+    for (const TerminalEvent& event : events_) {
+        if (event.kind == TerminalEvent::Kind::key) dos_key_push(event.key);
+    }
+}
+
+}  // namespace frontend

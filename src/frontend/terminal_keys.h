@@ -1,0 +1,35 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "frontend/terminal_input.h"
+
+namespace frontend {
+
+// The keys of a terminal that shows nothing of the run (its output goes elsewhere, or nothing is
+// shown). While this lives the terminal hands over each key as it is typed, unseen, Ctrl-C and
+// Ctrl-Z among them, as it does to the terminal front end; output is left as it is. Its modes
+// come back exactly as they were when this goes, and also when the process dies of a crash or of
+// a signal from outside.
+class TerminalKeys {
+public:
+    // Takes the terminal on `fd` when it is one and this process is in its foreground: the keys
+    // of a run in the background belong to whoever is in front.
+    explicit TerminalKeys(int fd);
+    ~TerminalKeys();
+    TerminalKeys(const TerminalKeys&) = delete;
+    TerminalKeys& operator=(const TerminalKeys&) = delete;
+
+    bool taken() const { return taken_; }
+    // Moves the keys typed since into the simulated keyboard. Never blocks.
+    void pump();
+
+private:
+    const int fd_;
+    bool taken_ = false;
+    bool closed_ = false;  // hung up: nothing more will come
+    std::string pending_;
+    std::vector<TerminalEvent> events_;
+};
+
+}  // namespace frontend

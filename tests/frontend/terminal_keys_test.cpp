@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "frontend/terminal_keys.h"
+#include "platform/host/termination.h"
+
+namespace {
+
+// A fresh pseudo-terminal, and a child process in a session of its own whose controlling
+// terminal it is, with the child's group in its foreground.
+class TerminalKeysOnAPty : public ::testing::Test {
+protected:
+    void SetUp() override {
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(master_, 0);
+        ASSERT_EQ(::grantpt(master_), 0);
+        ASSERT_EQ(::unlockpt(master_), 0);
+        const char* name = ::ptsname(master_);
+        ASSERT_NE(name, nullptr);
+        slave_ = ::open(name, O_RDWR | O_NOCTTY);
+        ASSERT_GE(slave_, 0);
+        ASSERT_EQ(::tcgetattr(slave_, &before_), 0);
+    }
+    void TearDown() override {
+        if (slave_ >= 0) ::close(slave_);
+        if (master_ >= 0) ::close(master_);
+    }
+
+    // Runs `body` in the child with the terminal as its standard input; its status, or 128 + the
+    // signal that ended or stopped it.
+    template <typename Body>
+    int in_child(Body body) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::setsid();
+            if (::ioctl(slave_, TIOCSCTTY, 0) != 0 || ::dup2(slave_, STDIN_FILENO) < 0) ::_exit(100);
+            ::_exit(body());
+        }
+        int wstatus = 0;
+        if (::waitpid(pid, &wstatus, WUNTRACED) != pid) return -1;
+        if (WIFSTOPPED(wstatus)) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            return 128 + WSTOPSIG(wstatus);
+        }
+        return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    }
+
+    bool modes_as_before() const {
+        termios now{};
+        if (::tcgetattr(slave_, &now) != 0) return false;
+        return now.c_iflag == before_.c_iflag && now.c_oflag == before_.c_oflag && now.c_lflag == before_.c_lflag &&
+               std::memcmp(now.c_cc, before_.c_cc, sizeof now.c_cc) == 0;
+    }
+
+    int master_ = -1, slave_ = -1;
+    termios before_{};
+};
+
+// A termination signal that comes while the screen is not taken ends the process at once; a
+// terminal whose keys are held then still gets its modes back.
+TEST_F(TerminalKeysOnAPty, ASignalOutsideTheTakenScreenStillGivesTheModesBack) {
+    const int status = in_child([] {
+        host::termination_install();
+        frontend::TerminalKeys keys(STDIN_FILENO);
+        termios held{};
+        ::tcgetattr(STDIN_FILENO, &held);
+        if (!keys.taken() || (held.c_lflag & (ICANON | ECHO | ISIG)) != 0) return 1;
+        ::raise(SIGTERM);
+        return 2;
+    });
+    EXPECT_EQ(status, 128 + SIGTERM);
+    EXPECT_TRUE(modes_as_before());
+}
+
+// A run in the background leaves the terminal to the foreground: it neither takes the keys nor
+// touches the modes (which would stop it until brought to the foreground).
+TEST_F(TerminalKeysOnAPty, ARunInTheBackgroundLeavesTheTerminalAlone) {
+    const int status = in_child([] {
+        const pid_t background = ::fork();
+        if (background == 0) {
+            ::setpgid(0, 0);
+            frontend::TerminalKeys keys(STDIN_FILENO);
+            ::_exit(keys.taken() ? 1 : 0);
+        }
+        int wstatus = 0;
+        ::waitpid(background, &wstatus, WUNTRACED);
+        if (WIFSTOPPED(wstatus)) {
+            ::kill(background, SIGKILL);
+            return 128 + WSTOPSIG(wstatus);
+        }
+        return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 3;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(modes_as_before());
+}
+
+}  // namespace
