@@ -25,9 +25,12 @@ TEST(PointsSeed, StartsAMultipleOfTheVelocityAwayFromTheCentreInColoursOneToFift
     use_points(records);
     rand15_seed(1234);
     points_seed();
+    std::set<int> xs, ys;
     for (int j = 0; j < point_count; ++j) {
         const Point& p = records[j];
         SCOPED_TRACE(j);
+        xs.insert(p.x);
+        ys.insert(p.y);
         ASSERT_FALSE(p.dx == 0 && p.dy == 0);
         ASSERT_TRUE(p.dx >= -10 && p.dx <= 10 && p.dy >= -10 && p.dy <= 10);
         if (p.dx != 0) {
@@ -47,6 +50,11 @@ TEST(PointsSeed, StartsAMultipleOfTheVelocityAwayFromTheCentreInColoursOneToFift
         ASSERT_EQ(p.shape, 0);
         ASSERT_EQ(p.color, j % 15 + 1);
     }
+    // The furthest multiples are reached: 32 of -10 and 20 of -10 start one pixel off the screen.
+    EXPECT_EQ(*xs.begin(), -1);
+    EXPECT_EQ(*xs.rbegin(), 639);
+    EXPECT_EQ(*ys.begin(), -1);
+    EXPECT_EQ(*ys.rbegin(), 399);
 }
 
 // A velocity of (0, 0) is drawn again, two numbers per pass, at seeding and at a rebirth near the
@@ -98,6 +106,7 @@ TEST(PointsStep, AStarIsRebornInTheFrameItsMoveTakesItOffTheScreen) {
     const Case cases[] = {
         {{639, 100, 1, 0, 0, 3}, true},  {{639, 100, 0, 1, 0, 3}, false}, {{0, 0, -1, 0, 0, 3}, true},
         {{-1, 50, 10, 0, 0, 3}, false},  {{0, 399, 0, 1, 0, 3}, true},    {{5, 5, -5, -5, 0, 3}, false},
+        {{639, 100, 1, 0, 2, 3}, true},  // a plus from an edge, reborn near the centre as one pixel
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.point.x << "," << c.point.y << " +" << int{c.point.dx} << ","

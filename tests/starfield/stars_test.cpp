@@ -177,6 +177,46 @@ TEST(StarsDraws, SeedingAndAFrameTakeTheirNumbersExactly) {
     }
 }
 
+// In a frame a star grows by its first number (below 3), speeds up by its second (below its new
+// size / 3) and, in the spiral modes, turns faster by its third (below its new size / 4): the
+// third is added to a positive turn and taken from a negative one, and a straight star stays
+// straight. Mode 0 draws no third number.
+TEST(StarsStep, GrowsSpeedsUpAndTurnsFasterByTheNumbersItDraws) {
+    struct Case {
+        uint16_t mode;
+        uint8_t size;
+        int8_t speed, turn;
+        int turn_way;  // what the third number does to the turn: 1 added, -1 taken away, 0 nothing
+    };
+    const Case cases[] = {
+        {1, 38, 2, 3, 1},  {2, 38, 2, -3, -1}, {3, 26, 1, 5, 1}, {3, 26, 1, -5, -1},
+        {1, 38, 2, 0, 0},  {3, 38, 2, 0, 0},   {0, 38, 2, 3, 0},
+    };
+    // Numbers near the top, so that every draw gives its largest value: the size grows by 2, over a
+    // multiple of 3 and of 4, and the speed-up and turn-up show that they follow the grown size.
+    const uint32_t start = find_state(3, [](const std::vector<uint16_t>& v) {
+        return v[0] >= 30720 && v[1] >= 30720 && v[2] >= 30720;
+    });
+    std::vector<int> v;
+    for (uint32_t s = start; v.size() < 3; s = next_state(s)) v.push_back(value_after(s));
+    auto below = [&](int k, int n) { return v[k] * n / 32768; };
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " size " << int{c.size} << " turn " << int{c.turn});
+        fresh();
+        spiral_mode = c.mode;
+        std::vector<Star> records{Star{10, 0, c.speed, c.turn, c.size, 1, 0, 0}};  // stays near the centre
+        use_stars(records);
+        rand15_seed(start);
+        stars_step();
+        int size = c.size + below(0, 3);
+        EXPECT_EQ(records[0].size, size);
+        EXPECT_EQ(records[0].speed, c.speed + below(1, size / 3));
+        EXPECT_EQ(records[0].turn, c.turn + c.turn_way * below(2, size / 4));
+        EXPECT_EQ(draws_between(start, rand15_state()), c.mode != 0 ? 3 : 2);
+    }
+}
+
 // A star of size 0 is one pixel at its centre, and a reborn star is drawn once more, with size 1,
 // at the centre that left the screen. With the first number 0 the size stays 0 and nothing else
 // of the frame is random.
