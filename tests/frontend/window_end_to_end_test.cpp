@@ -371,8 +371,13 @@ TEST(WindowFallback, WithoutAWindowTheRunGoesOnAndSaysWhy) {
     Child nimbrel({NIMBREL_BINARY, "-t=0"}, {"NIMBREL_DISPLAY=fullscreen", "NIMBREL_CLOCK=1000", "NIMBREL_CAPTURE=",
                                             "DISPLAY=:nowhere", "WAYLAND_DISPLAY=", "XSCREENSAVER_WINDOW=", "SDL_VIDEODRIVER="});
     EXPECT_EQ(nimbrel.wait(20s), std::optional<int>(1));
-    EXPECT_NE(nimbrel.output().find("nimbrel: no window can be opened ("), std::string::npos) << nimbrel.output();
-    EXPECT_NE(nimbrel.output().find("); showing nothing\n"), std::string::npos) << nimbrel.output();
+#ifdef NIMBREL_HAVE_SDL2
+    const char* why = "the display :nowhere cannot be opened";
+#else
+    const char* why = "this build has no window";
+#endif
+    // That line and nothing else: no library's own complaints.
+    EXPECT_EQ(nimbrel.output(), std::string("nimbrel: no window can be opened (") + why + "); showing nothing\n");
 }
 
 // A run that ends before it takes the screen over (the usage text, nothing to draw, a machine

@@ -31,6 +31,8 @@ bool graphics_device_present() {
     return std::filesystem::exists("/dev/dri", ignored) || std::filesystem::exists("/dev/nvidiactl", ignored);
 }
 
+bool set(const char* value) { return value && *value; }
+
 // SDL falls back to drivers that draw into memory only; they count as a window only when asked for.
 bool shows_anything(const char* driver) {
     const char* asked = std::getenv("SDL_VIDEODRIVER");
@@ -108,13 +110,18 @@ public:
         const char* renderer_asked = std::getenv("SDL_RENDER_DRIVER");
         paint_surface_ = (screensaver_hack_ || !graphics_device_present()) && !(renderer_asked && *renderer_asked);
         if (paint_surface_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return failed(problem);
-        x11_ = std::string_view(SDL_GetCurrentVideoDriver()) == "x11";
-        if (x11_) end_run_when_display_lost();
-        if (!shows_anything(SDL_GetCurrentVideoDriver())) {
-            problem = "no display to open it on";
+        // An X display alone is the one to use: SDL would otherwise go on to Wayland, whose library
+        // complains on standard error, and then to drawing into memory.
+        const char* x_display = std::getenv("DISPLAY");
+        if (set(x_display) && !set(std::getenv("WAYLAND_DISPLAY")) && !set(std::getenv("SDL_VIDEODRIVER"))) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        }
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !shows_anything(SDL_GetCurrentVideoDriver())) {
+            problem = set(x_display) ? std::string("the display ") + x_display + " cannot be opened" : "no display to open it on";
             return false;
         }
+        x11_ = std::string_view(SDL_GetCurrentVideoDriver()) == "x11";
+        if (x11_) end_run_when_display_lost();
 
         window_ = create_window(kind, daemon_window);
         if (!window_) return failed(problem);
