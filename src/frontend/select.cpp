@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "frontend/frontend.h"
@@ -20,9 +21,15 @@ bool set(const char* name) {
 
 bool graphical_session() { return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("XSCREENSAVER_WINDOW"); }
 
+// A terminal that says it understands no control sequences would show them as text.
+bool terminal_can_draw() {
+    const char* term = std::getenv("TERM");
+    return ::isatty(STDOUT_FILENO) && !(term && std::strcmp(term, "dumb") == 0);
+}
+
 // Where no window can be had, the star field goes where `auto` would have put it next.
 std::unique_ptr<host::Presenter> without_window() {
-    if (::isatty(STDOUT_FILENO)) return make_terminal_presenter();
+    if (terminal_can_draw()) return make_terminal_presenter();
     return make_none_presenter();
 }
 
@@ -43,7 +50,7 @@ std::unique_ptr<host::Presenter> shown(const host::Config& config) {
     std::string problem;
     std::unique_ptr<host::Presenter> window = open_window(kind == host::DisplayKind::fullscreen, problem);
     if (window) return window;
-    bool terminal = ::isatty(STDOUT_FILENO);
+    bool terminal = terminal_can_draw();
     std::fprintf(stderr, "nimbrel: no window can be opened (%s); %s\n", problem.c_str(),
                  terminal ? "showing the star field in the terminal" : "showing nothing");
     return without_window();

@@ -292,19 +292,21 @@ TEST(TerminalEndToEndHeadless, TheTerminalsKeysEndTheRun) {
         {"backspace", "> /dev/null", "BSpace", 0, 1},
         {"a letter, output through a pipe", "| cat", "x", 0, 0},  // cat's status; that the run ends is what counts
         {"a letter, nothing shown on the terminal itself", "NIMBREL_DISPLAY=none", "x", 0, 0},
+        {"a letter, a terminal that cannot draw", "TERM=dumb", "x", 0, 0},
         {"terminated", "> /dev/null", nullptr, SIGTERM, 143},
         {"crashed", "> /dev/null", nullptr, SIGSEGV, 139},
     };
     for (const Case& c : cases) {
         const std::string how = c.display_and_output;
-        const bool shown_nowhere = how.rfind("NIMBREL_DISPLAY", 0) == 0;
-        const std::string command = clean_environment + (shown_nowhere ? how + " " : "") + NIMBREL_BINARY + " -t=60" +
-                                    (shown_nowhere ? "" : " " + how);
+        const bool in_environment = how.rfind("NIMBREL_DISPLAY", 0) == 0 || how.rfind("TERM=", 0) == 0;
+        const std::string command = clean_environment + (in_environment ? how + " " : "") + NIMBREL_BINARY + " -t=60" +
+                                    (in_environment ? "" : " " + how);
         RecordedPane run(std::to_string(&c - cases), "", command);
         const std::string tty = run.pane().format("#{pane_tty}");
         // The program has the terminal once it stops editing lines.
         ASSERT_TRUE(eventually([&] { return run_command({"stty", "-F", tty, "-a"}).output.find("-icanon") != std::string::npos; }, 15s))
             << c.what;
+        EXPECT_EQ(run.pane().format("#{alternate_on}"), "0") << c.what;  // no picture drawn on it
         if (c.key) {
             run.keys(c.key);
         } else {
