@@ -369,7 +369,8 @@ TEST(WindowModule, WithoutTheModuleTheRunGoesOnAndSaysWhy) {
 
 TEST(WindowFallback, WithoutAWindowTheRunGoesOnAndSaysWhy) {
     Child nimbrel({NIMBREL_BINARY, "-t=0"}, {"NIMBREL_DISPLAY=fullscreen", "NIMBREL_CLOCK=1000", "NIMBREL_CAPTURE=",
-                                            "DISPLAY=:nowhere", "WAYLAND_DISPLAY=", "XSCREENSAVER_WINDOW=", "SDL_VIDEODRIVER="});
+                                            "DISPLAY=:nowhere", "WAYLAND_DISPLAY=", "XSCREENSAVER_WINDOW=", "SDL_VIDEODRIVER=",
+                                            "LSAN_OPTIONS=suppressions=" NIMBREL_SOURCE_DIR "/tests/frontend/third_party_leaks.supp:print_suppressions=0"});
     EXPECT_EQ(nimbrel.wait(20s), std::optional<int>(1));
 #ifdef NIMBREL_HAVE_SDL2
     const char* why = "the display :nowhere cannot be opened";
