@@ -22,8 +22,8 @@ void termination_request(int signal_number);
 void termination_screen_taken(bool taken);
 
 // A routine that puts the host's display back using only async-signal-safe calls; run before
-// the process dies of a crash or of a termination signal outside the time the screen is taken.
-// One at a time; nullptr removes it.
+// the process dies of a crash or of a termination signal outside the time the screen is taken, and
+// before it stops (see job_control.h). One at a time; nullptr removes it.
 using EmergencyRestore = void (*)();
 void termination_set_emergency_restore(EmergencyRestore restore);
 // Runs the routine in place, if there is one. Async-signal-safe.
