@@ -4,6 +4,7 @@
 #include "control/run.h"
 #include "frontend/frontend.h"
 #include "platform/host/config.h"
+#include "platform/host/job_control.h"
 #include "platform/host/machine_state.h"
 #include "platform/host/presenter.h"
 #include "platform/host/termination.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     if (!problem.empty()) std::fputs(problem.c_str(), stderr);
     host::machine_reset(config);
     host::termination_install();
+    host::job_control_install();
     host::set_presenter_maker([config] { return frontend::make_presenter(config); });
     int result = run_nimbrel(argc, argv);
     host::presenter_close();

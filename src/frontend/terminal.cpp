@@ -1,6 +1,7 @@
 #include "frontend/terminal.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -15,14 +16,16 @@
 #include <utility>
 #include <vector>
 
+#include "frontend/standard_error_hold.h"
 #include "frontend/terminal_input.h"
 #include "frontend/terminal_picture.h"
 #include "frontend/terminal_render.h"
 #include "frontend/terminal_restore.h"
 #include "frontend/terminal_size.h"
 #include "frontend/text_layer.h"
-#include "platform/host/termination.h"
 #include "platform/host/input.h"
+#include "platform/host/job_control.h"
+#include "platform/host/termination.h"
 #include "platform/host/write_all.h"
 
 namespace frontend {
@@ -36,6 +39,7 @@ constexpr std::string_view mouse_off_bytes = "\x1b[?1006l\x1b[?1003l";
 constexpr std::string_view give_back_bytes =
     "\x1b[?1006l\x1b[?1003l\x1b[?2026l\x1b[m\x1b[?25h\x1b[?1049l";
 constexpr std::string_view attributes_query = "\x1b[c";
+constexpr std::string_view clear_bytes = "\x1b[m\x1b[2J";
 constexpr int synchronized_output_mode = 2026;
 
 int terminal_fd() {
@@ -53,18 +57,22 @@ ColorDepth color_depth_from_environment() {
 class TerminalPresenter : public host::Presenter {
 public:
     TerminalPresenter()
-        : tty_fd_(terminal_fd()), in_fd_(tty_fd_ >= 0 ? tty_fd_ : STDIN_FILENO) {
+        : tty_fd_(terminal_fd()), in_fd_(tty_fd_ >= 0 ? tty_fd_ : STDIN_FILENO), out_is_terminal_(::isatty(STDOUT_FILENO)) {
         style_.depth = color_depth_from_environment();
     }
     ~TerminalPresenter() override { give_back(); }
 
     bool owns_text_screen() const override { return true; }
-    void text_save() override { take_over(); }
+    void text_save() override {
+        host::StopsHeld held;
+        take_over();
+    }
     void text_restore() override { give_back(); }
 
     void text_clear() override {
+        host::StopsHeld held;
         take_over();
-        host::write_all(STDOUT_FILENO, "\x1b[m\x1b[2J");
+        if (holding()) out(clear_bytes);
         shown_ = {};
         text_.clear();
     }
@@ -76,20 +84,28 @@ public:
     }
 
     void text_cursor(bool visible) override {
-        if (taken_) host::write_all(STDOUT_FILENO, visible ? "\x1b[?25h" : "\x1b[?25l");
+        if (!taken_) return;
+        cursor_hidden_ = !visible;
+        host::StopsHeld held;
+        if (holding()) out(visible ? "\x1b[?25h" : "\x1b[?25l");
     }
 
     void present(const host::Screen& screen) override { show(screen); }
     void screen_changed(const host::Screen& screen) override { show(screen); }
 
     void pump_input() override {
+        {
+            host::StopsHeld held;
+            if (!holding()) return;
+        }
         bool more = read_waiting(0);
         for (const TerminalEvent& event : decode(more)) handle(event);
     }
 
 private:
     void show(const host::Screen& screen) {
-        if (!taken_) return;
+        host::StopsHeld held;
+        if (!holding()) return;
         const TerminalSize size = terminal_size(tty_fd_);
         rows_ = size.rows;
         // The pictures and the renderer's memory are kept from frame to frame: a frame allocates
@@ -99,9 +115,9 @@ private:
         if (text) lay_text_over();
         const std::string& frame = renderer_.render(shown_, next_, style_);
         if (text) {
-            host::write_all(STDOUT_FILENO, with_text(frame));
+            out(with_text(frame));
         } else if (frame.size() > frame_begin(style_).size() + frame_end(style_).size()) {
-            host::write_all(STDOUT_FILENO, frame);
+            out(frame);
         }
         std::swap(shown_, next_);
     }
@@ -161,17 +177,27 @@ private:
     void take_over() {
         if (taken_) return;
         taken_ = true;
-        termios saved{};
-        bool have_modes = tty_fd_ >= 0 && ::tcgetattr(tty_fd_, &saved) == 0;
-        terminal_restore_arm(STDOUT_FILENO, give_back_bytes, tty_fd_, have_modes ? &saved : nullptr);
-        // A crash from here on still gives the terminal back before the process dies.
+        have_modes_ = tty_fd_ >= 0 && ::tcgetattr(tty_fd_, &saved_modes_) == 0;
+        host::job_control_continued();  // a continue from before is no news to this terminal
+        seize();
+    }
+
+    // The terminal for the picture: every key as it comes, the alternate screen, the mouse, the
+    // questions. A run in the background leaves the terminal to the shell, and takes it once it
+    // is in the foreground.
+    void seize() {
+        if (!in_foreground()) return;
+        terminal_restore_arm(STDOUT_FILENO, give_back_bytes, tty_fd_, have_modes_ ? &saved_modes_ : nullptr);
+        // A crash or a stop from here on still gives the terminal back first; what goes to
+        // standard error meanwhile comes out after it.
         host::termination_set_emergency_restore(&terminal_restore);
-        if (have_modes) {
+        standard_error_hold(tty_fd_);
+        if (have_modes_) {
             // Every byte as it comes, unseen: no line editing, no echo, no signals from Ctrl+C or
             // Ctrl+Z (they are keys here), no flow control, Enter as CR. Output goes out as it is:
             // what is written while the screen is taken ends its lines with CR itself, and the
             // kernel, not looking for newlines in each frame, writes it for half the cost.
-            termios raw = saved;
+            termios raw = saved_modes_;
             raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK);
             raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
             raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
@@ -179,21 +205,72 @@ private:
             raw.c_cc[VTIME] = 0;
             ::tcsetattr(tty_fd_, TCSANOW, &raw);
         }
-        host::write_all(STDOUT_FILENO, take_over_bytes);
+        out(take_over_bytes);
         if (tty_fd_ >= 0) ++answers_awaited_;
+    }
+
+    // Whether the terminal is the program's to draw on and read from now. A stop from outside gave
+    // it back before the process stopped; with SIGSTOP, which cannot be caught, it was left as it
+    // was, for the shell to write over. Either way it is taken again here, on the program's own
+    // thread, once the process is in the foreground again (after `fg`, which need not send a
+    // continue to a job running in the background), and the whole picture drawn anew. Continued
+    // in the background, the run goes on unseen. A run asked to end leaves the terminal as it is.
+    bool holding() {
+        if (!taken_) return false;
+        const bool continued = host::job_control_continued();
+        const bool held = terminal_restore_armed();
+        if (host::termination_signal() == 0 && (continued || !held)) {
+            if (in_foreground()) {
+                take_again();
+            } else if (held) {
+                terminal_restore();
+            }
+        }
+        return terminal_restore_armed();
+    }
+
+    void take_again() {
+        seize();
+        out(clear_bytes);
+        if (cursor_hidden_) out("\x1b[?25l");
+        shown_ = {};
+        text_widths_.clear();
+    }
+
+    bool in_foreground() const {
+        if (tty_fd_ < 0) return true;
+        const pid_t group = ::tcgetpgrp(tty_fd_);
+        return group < 0 || group == ::getpgrp();
+    }
+
+    void out(std::string_view bytes) {
+        if (!host::write_all(STDOUT_FILENO, bytes) && errno == EIO && out_is_terminal_) terminal_gone();
+    }
+
+    // The terminal has hung up, with or without a SIGHUP for this process: nothing more can come
+    // from it or reach it, and a run still on it ends as a hang-up does.
+    void terminal_gone() {
+        input_closed_ = true;
+        if (taken_) host::termination_request(SIGHUP);
     }
 
     void give_back() {
         if (!taken_) return;
         taken_ = false;
-        if (tty_fd_ >= 0) {
+        bool ask = false;
+        {
+            host::StopsHeld held;
+            ask = tty_fd_ >= 0 && terminal_restore_armed() && in_foreground();
             // Mouse reports and answers still on their way would reach the shell: ask once more
             // and wait for that answer, which comes after all of them.
-            host::write_all(STDOUT_FILENO, std::string(mouse_off_bytes) + std::string(attributes_query));
+            if (ask) out(std::string(mouse_off_bytes) + std::string(attributes_query));
+        }
+        if (ask) {
             ++answers_awaited_;
             auto patience = std::chrono::milliseconds(answered_before_ ? 1000 : 300);
             auto deadline = std::chrono::steady_clock::now() + patience;
-            while (answers_awaited_ > 0) {
+            // A terminal that is gone answers nothing, and a stop meanwhile has given it back.
+            while (answers_awaited_ > 0 && !input_closed_ && terminal_restore_armed()) {
                 auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
                 if (left.count() <= 0) break;
                 read_waiting(static_cast<int>(left.count()));
@@ -202,8 +279,12 @@ private:
                 }
             }
         }
-        terminal_restore();
-        host::termination_set_emergency_restore(nullptr);
+        {
+            host::StopsHeld held;
+            terminal_restore();
+            host::termination_set_emergency_restore(nullptr);
+        }
+        cursor_hidden_ = false;
         shown_ = {};
         text_.clear();
         text_widths_.clear();
@@ -225,6 +306,7 @@ private:
                 // End of input, or the terminal is gone: nothing more will come from it.
                 if (n == 0 && (hung_up || !::isatty(in_fd_))) input_closed_ = true;
                 if (n < 0) input_closed_ = true;
+                if (input_closed_ && in_fd_ == tty_fd_) terminal_gone();
                 break;
             }
             pending_.append(buffer, static_cast<size_t>(n));
@@ -276,8 +358,12 @@ private:
 
     const int tty_fd_;
     const int in_fd_;
+    const bool out_is_terminal_;
     RenderStyle style_;
-    bool taken_ = false;
+    bool taken_ = false;  // the program's to draw on, though a stop may have given it back for now
+    bool have_modes_ = false;
+    termios saved_modes_{};  // as the terminal was before the run
+    bool cursor_hidden_ = false;
     bool input_closed_ = false;
     bool answered_before_ = false;
     int answers_awaited_ = 0;

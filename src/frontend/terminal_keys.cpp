@@ -7,28 +7,32 @@
 #include <cerrno>
 
 #include "frontend/terminal_restore.h"
+#include "platform/host/job_control.h"
 #include "platform/host/termination.h"
 
 namespace frontend {
 
 TerminalKeys::TerminalKeys(int fd) : fd_(fd) {
-    termios saved{};
-    if (!::isatty(fd_) || ::tcgetpgrp(fd_) != ::getpgrp() || ::tcgetattr(fd_, &saved) != 0) return;
+    if (!::isatty(fd_) || ::tcgetpgrp(fd_) != ::getpgrp() || ::tcgetattr(fd_, &saved_) != 0) return;
+    taken_ = hold_keys();
+}
+
+bool TerminalKeys::hold_keys() {
+    host::StopsHeld held;
     // Nothing to write back: only the modes.
-    terminal_restore_arm(STDOUT_FILENO, "", fd_, &saved);
+    terminal_restore_arm(STDOUT_FILENO, "", fd_, &saved_);
     host::termination_set_emergency_restore(&terminal_restore);
     // Every byte as it comes, unseen: no line editing, no echo, no signals from Ctrl-C or Ctrl-Z
     // (they are keys here), no flow control, Enter as CR.
-    termios keys = saved;
+    termios keys = saved_;
     keys.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK);
     keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
     keys.c_cc[VMIN] = 0;
     keys.c_cc[VTIME] = 0;
-    taken_ = ::tcsetattr(fd_, TCSANOW, &keys) == 0;
-    if (!taken_) {
-        terminal_restore();
-        host::termination_set_emergency_restore(nullptr);
-    }
+    if (::tcsetattr(fd_, TCSANOW, &keys) == 0) return true;
+    terminal_restore();
+    host::termination_set_emergency_restore(nullptr);
+    return false;
 }
 
 TerminalKeys::~TerminalKeys() {
@@ -39,6 +43,9 @@ TerminalKeys::~TerminalKeys() {
 
 void TerminalKeys::pump() {
     if (!taken_ || closed_) return;
+    // A stop from outside gave the modes back; the keys are taken again once the run is in the
+    // foreground again, and until then they are the shell's.
+    if (!terminal_restore_armed() && (::tcgetpgrp(fd_) != ::getpgrp() || !hold_keys())) return;
     bool came = false;
     pollfd input{fd_, POLLIN, 0};
     if (::poll(&input, 1, 0) > 0) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <termios.h>
+
 #include <string>
 #include <vector>
 
@@ -10,7 +12,7 @@ namespace frontend {
 // shown). While this lives the terminal hands over each key as it is typed, unseen, Ctrl-C and
 // Ctrl-Z among them, as it does to the terminal front end; output is left as it is. Its modes
 // come back exactly as they were when this goes, and also when the process dies of a crash or of
-// a signal from outside.
+// a signal from outside, and while it is stopped from outside.
 class TerminalKeys {
 public:
     // Takes the terminal on `fd` when it is one and this process is in its foreground: the keys
@@ -25,7 +27,12 @@ public:
     void pump();
 
 private:
+    // Sets the modes for the keys, ready to be given back at any time; false when they cannot be
+    // set, and nothing is held.
+    bool hold_keys();
+
     const int fd_;
+    termios saved_{};  // as the terminal was before
     bool taken_ = false;
     bool closed_ = false;  // hung up: nothing more will come
     std::string pending_;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "frontend/standard_error_hold.h"
 #include "platform/host/write_all.h"
 
 namespace frontend {
@@ -47,8 +48,11 @@ void terminal_restore() {
         ::tcflush(prepared.tty_fd, TCIFLUSH);
         ::tcsetattr(prepared.tty_fd, TCSANOW, &prepared.modes);
     }
+    // After the modes, so that its lines end as they should on the screen that is back.
+    standard_error_release();
     errno = saved_errno;
 }
 
+bool terminal_restore_armed() { return armed.load(); }
 
 }  // namespace frontend

@@ -6,14 +6,19 @@
 namespace frontend {
 
 // The terminal as it was before the run, given back in one step. The bytes and the saved modes
-// are kept from the moment the terminal is taken over, so that the step itself is one write and
-// one tcsetattr: fit to be called from a signal handler, and harmless when called again.
+// are kept from the moment the terminal is taken over, so that the step itself is one write, one
+// tcsetattr and the release of standard error: fit to be called from a signal handler, and
+// harmless when called again.
 
 // Keeps what terminal_restore() will write to `out_fd` (at most 255 bytes) and, when `modes` is
 // not null, the modes it will put back on the terminal `tty_fd`.
 void terminal_restore_arm(int out_fd, std::string_view bytes, int tty_fd, const termios* modes);
 // Writes the bytes, drops input still waiting (so none of it reaches the shell), puts the modes
-// back. Only the first call after terminal_restore_arm does anything.
+// back, then writes out what standard error held meanwhile (standard_error_hold.h). Only the
+// first call after terminal_restore_arm does anything.
 void terminal_restore();
+// Whether the terminal is armed and not yet given back: after a stop from outside, false until
+// it is armed again.
+bool terminal_restore_armed();
 
 }  // namespace frontend

@@ -79,13 +79,16 @@ std::string read_file(const fs::path& path) {
 
 struct Ending {
     const char* what;
-    std::vector<std::vector<std::string>> keys;  // tmux send-keys arguments, one call each
-    int status;
-    bool banner;
+    std::vector<std::vector<std::string>> keys = {};  // tmux send-keys arguments, one call each
+    int status = 0;
+    bool banner = false;
     std::vector<std::pair<int, int>> sizes = {};  // the pane resized to these first, in turn
     int signal_number = 0;                         // sent to the program instead of keys
     bool shell_reports = false;                    // the shell writes a line of its own after it
     bool input_closed = false;                     // standard input at end of file from the start
+    // Captured with no room for files: the first frame cannot be written, and standard error says
+    // so while the picture is shown.
+    bool capture_past_limit = false;
 };
 
 // CPU time a process has used so far, in clock ticks.
@@ -99,7 +102,75 @@ long cpu_ticks(pid_t pid) {
     return ticks;
 }
 
+// The process's state: 'R' running, 'S' sleeping, 'T' stopped, 'Z' ended, 'X' or 0 gone.
+char process_state(pid_t pid) {
+    std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+    size_t name_end = stat.rfind(')');
+    return name_end == std::string::npos || name_end + 2 >= stat.size() ? 0 : stat[name_end + 2];
+}
+
+// Whether the process has ended (a zombie nobody waits for has too).
+bool process_gone(pid_t pid) {
+    const char state = process_state(pid);
+    return state == 0 || state == 'Z' || state == 'X';
+}
+
+// A picture drawn whole: in colour, and no cell anywhere at the terminal's own background (which
+// is what text the shell wrote, or a cleared screen, would leave).
+bool whole_picture(const std::string& captured) {
+    return has_coloured_cells(captured) && captured.find("\x1b[49m") == std::string::npos;
+}
+
+// A folder of a test's own for the files its pane writes, removed at the end.
+struct TestFolder {
+    explicit TestFolder(const std::string& what)
+        : path(fs::temp_directory_path() / ("nimbrel-tmux-" + std::to_string(::getpid()) + "-" + std::to_string(std::hash<std::string>()(what)))) {
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TestFolder() { fs::remove_all(path); }
+    fs::path path;
+};
+
+// The script a pane runs: known text and the terminal's modes, then `run` (which runs the
+// program), then into the folder its status, the modes after it and whatever reaches the
+// terminal's input after it has gone.
+void write_script(const fs::path& folder, const std::string& run) {
+    std::ofstream(folder / "run.sh")
+        << "printf 'nimbrel terminal test\\nknown text: 12345'\n"
+        << "stty -g > " << (folder / "modes_before") << "\n"
+        << run << "\n"
+        << "echo $? > " << (folder / "status.tmp") << "\n"
+        << "stty -g > " << (folder / "modes_after") << "\n"
+        << "stty -icanon -echo min 0 time 5; dd bs=256 count=1 of=" << (folder / "strays") << " 2>/dev/null\n"
+        << "mv " << (folder / "status.tmp") << " " << (folder / "status") << "\n"
+        << "exec sleep 600\n";
+}
+
+// The program has taken the pane over and drawn stars.
+bool shows_picture(const TmuxPane& pane) {
+    return pane.format("#{alternate_on}") == "1" && has_coloured_cells(pane.text_with_colours());
+}
+
+// The command that runs the program in a pane, writing its process id to `pid`; `environment` is
+// added to its environment, and `limits` (ulimit commands) apply to it alone.
+std::string program_command(const fs::path& pid, const std::string& environment = "", const std::string& limits = "") {
+    return "env -u NIMBREL_CLOCK -u NIMBREL_CAPTURE -u NIMBREL_MACHINE NIMBREL_DISPLAY=terminal COLORTERM=truecolor LANG=C " +
+           environment + "sh -c 'echo $$ > " + pid.string() + "; " + limits + "exec \"$0\" -w=2' " + NIMBREL_BINARY;
+}
+
+pid_t read_pid(const fs::path& file) {
+    EXPECT_TRUE(eventually([&] { return !read_file(file).empty(); }, 5s));
+    return std::atoi(read_file(file).c_str());
+}
+
 void PrintTo(const Ending& e, std::ostream* os) { *os << e.what; }
+
+// A case's description as the name of its test.
+std::string test_name(std::string what) {
+    for (char& c : what) if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return what;
+}
 
 class TerminalEndToEnd : public ::testing::TestWithParam<Ending> {};
 
@@ -108,29 +179,16 @@ class TerminalEndToEnd : public ::testing::TestWithParam<Ending> {};
 TEST_P(TerminalEndToEnd, ShowsStarsAndGivesThePaneBack) {
     if (!testing_support::tool_available("tmux")) GTEST_SKIP() << "tmux is not installed";
     const Ending& ending = GetParam();
-    fs::path folder = fs::temp_directory_path() / ("nimbrel-tmux-" + std::to_string(::getpid()) + "-" + std::to_string(std::hash<std::string>()(ending.what)));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    struct Cleanup {
-        fs::path folder;
-        ~Cleanup() { fs::remove_all(folder); }
-    } cleanup{folder};
-    std::ofstream(folder / "run.sh")
-        << "printf 'nimbrel terminal test\\nknown text: 12345'\n"
-        << "stty -g > " << (folder / "modes_before") << "\n"
-        << "env -u NIMBREL_CLOCK -u NIMBREL_CAPTURE -u NIMBREL_MACHINE NIMBREL_DISPLAY=terminal "
-        << "COLORTERM=truecolor LANG=C sh -c 'echo $$ > " << (folder / "pid") << "; exec \"$0\" -w=2' "
-        << NIMBREL_BINARY << (ending.input_closed ? " </dev/null" : "") << "\n"
-        << "echo $? > " << (folder / "status.tmp") << "\n"
-        << "stty -g > " << (folder / "modes_after") << "\n"
-        // Whatever reaches the terminal's input after the program has gone.
-        << "stty -icanon -echo min 0 time 5; dd bs=256 count=1 of=" << (folder / "strays") << " 2>/dev/null\n"
-        << "mv " << (folder / "status.tmp") << " " << (folder / "status") << "\n"
-        << "exec sleep 600\n";
+    const TestFolder test_folder(ending.what);
+    const fs::path& folder = test_folder.path;
+    const fs::path frames = folder / "frames";
+    const std::string program =
+        ending.capture_past_limit ? program_command(folder / "pid", "NIMBREL_CAPTURE=" + frames.string() + " ", "ulimit -f 0; ")
+                                  : program_command(folder / "pid") + (ending.input_closed ? " </dev/null" : "");
+    write_script(folder, program);
     TmuxPane pane("sh " + (folder / "run.sh").string());
 
-    ASSERT_TRUE(eventually([&] { return pane.format("#{alternate_on}") == "1" && has_coloured_cells(pane.text_with_colours()); }, 15s))
-        << pane.text_with_colours();
+    ASSERT_TRUE(eventually([&] { return shows_picture(pane); }, 15s)) << pane.text_with_colours();
     for (auto [columns, rows] : ending.sizes) {
         pane.run({"resize-window", "-t", "test", "-x", std::to_string(columns), "-y", std::to_string(rows)});
         EXPECT_EQ(pane.format("#{pane_width}x#{pane_height}"), std::to_string(columns) + "x" + std::to_string(rows));
@@ -142,8 +200,7 @@ TEST_P(TerminalEndToEnd, ShowsStarsAndGivesThePaneBack) {
         }
     }
     if (ending.signal_number != 0) {
-        ASSERT_TRUE(eventually([&] { return !read_file(folder / "pid").empty(); }, 5s));
-        pid_t pid = std::atoi(read_file(folder / "pid").c_str());
+        pid_t pid = read_pid(folder / "pid");
         if (ending.input_closed) {
             // Nothing can come from a closed input: no stream of keys ends the run, and the wait
             // for input does not spin.
@@ -167,15 +224,29 @@ TEST_P(TerminalEndToEnd, ShowsStarsAndGivesThePaneBack) {
     EXPECT_EQ(read_file(folder / "status"), std::to_string(ending.status) + "\n");
     EXPECT_EQ(read_file(folder / "strays"), "");
     EXPECT_EQ(pane.format("#{alternate_on}"), "0");
+    EXPECT_EQ(pane.format("#{mouse_any_flag}"), "0");
     EXPECT_EQ(pane.format("#{cursor_flag}"), "1");
     EXPECT_EQ(read_file(folder / "modes_after"), read_file(folder / "modes_before"));  // echo and all
-    std::string shown = pane.text();
-    EXPECT_EQ(shown.rfind("nimbrel terminal test\nknown text: 12345", 0), 0u) << shown;
+    const std::string known = "nimbrel terminal test\nknown text: 12345";
+    std::string shown = pane.run({"capture-pane", "-p", "-J", "-t", "test"});
+    ASSERT_EQ(shown.rfind(known, 0), 0u) << shown;
+    std::string after = shown.substr(known.size());
+    if (ending.capture_past_limit) {
+        // What went to standard error while the picture was shown comes out once the pane is back,
+        // before anything written after that.
+        const std::string message = "nimbrel: cannot write " + (frames / "frame-000000.png").string() + " (";
+        EXPECT_EQ(after.rfind(message, 0), 0u) << shown;
+        const size_t line_end = std::min(after.find('\n'), after.size());
+        EXPECT_EQ(after.substr(0, line_end).find("); capture stops"), line_end - 16) << shown;
+        after.erase(0, line_end);
+    }
     if (ending.banner) {
-        EXPECT_NE(shown.find("NIMB"), std::string::npos) << shown;
+        EXPECT_NE(after.find("NIMB"), std::string::npos) << shown;
     } else if (!ending.shell_reports) {
-        EXPECT_EQ(pane.format("#{cursor_x},#{cursor_y}"), "17,1");
-        EXPECT_EQ(shown.find_first_not_of('\n', std::string("nimbrel terminal test\nknown text: 12345").size()), std::string::npos) << shown;
+        if (!ending.capture_past_limit) {
+            EXPECT_EQ(pane.format("#{cursor_x},#{cursor_y}"), "17,1");
+        }
+        EXPECT_EQ(after.find_first_not_of(" \n"), std::string::npos) << shown;
     }
 }
 
@@ -327,12 +398,150 @@ INSTANTIATE_TEST_SUITE_P(
                       Ending{"terminated", {}, 143, false, {}, SIGTERM},
                       Ending{"hung up", {}, 129, false, {}, SIGHUP},
                       Ending{"input closed", {}, 143, false, {}, SIGTERM, false, true},
+                      // Every other signal whose own action would end the process, the same way.
+                      Ending{.what = "quit", .status = 131, .signal_number = SIGQUIT},
+                      Ending{.what = "user signal 1", .status = 138, .signal_number = SIGUSR1},
+                      Ending{.what = "user signal 2", .status = 140, .signal_number = SIGUSR2},
+                      Ending{.what = "alarm", .status = 142, .signal_number = SIGALRM},
+                      Ending{.what = "processor time limit", .status = 152, .signal_number = SIGXCPU},
+                      Ending{.what = "virtual alarm", .status = 154, .signal_number = SIGVTALRM},
                       // A crash still gives the terminal back before the process dies of it.
-                      Ending{"crashed", {}, 139, false, {}, SIGSEGV, true}),
-    [](const ::testing::TestParamInfo<Ending>& info) {
-        std::string name = info.param.what;
-        for (char& c : name) if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        return name;
-    });
+                      Ending{"crashed", {}, 139, false, {}, SIGSEGV, true},
+                      Ending{.what = "bad system call", .status = 159, .signal_number = SIGSYS, .shell_reports = true},
+                      Ending{.what = "trap", .status = 133, .signal_number = SIGTRAP, .shell_reports = true},
+                      // A file past its size limit is not written, and the run goes on; standard error
+                      // says so after the run however it ends.
+                      Ending{.what = "capture past its limit", .keys = {{"BSpace"}}, .status = 1, .capture_past_limit = true},
+                      Ending{.what = "capture past its limit, a key", .keys = {{"Up"}}, .status = 0, .banner = true, .capture_past_limit = true},
+                      Ending{.what = "capture past its limit, terminated", .status = 143, .signal_number = SIGTERM,
+                             .capture_past_limit = true},
+                      Ending{.what = "capture past its limit, crashed", .status = 139, .signal_number = SIGSEGV,
+                             .shell_reports = true, .capture_past_limit = true}),
+    [](const ::testing::TestParamInfo<Ending>& info) { return test_name(info.param.what); });
+
+// The pane's alternate screen, mouse reporting and cursor: "1 1 0" while the program holds it,
+// "0 0 1" once given back.
+std::string pane_modes(const TmuxPane& pane) { return pane.format("#{alternate_on} #{mouse_any_flag} #{cursor_flag}"); }
+
+struct Stop {
+    const char* what;
+    int signal_number;
+    bool given_back;  // the pane is given back while the run is stopped
+    // Continued in the background with `bg` first, and brought back with `fg`, which in bash sends
+    // nothing to a job that is running.
+    bool continued_in_background = false;
+};
+
+void PrintTo(const Stop& s, std::ostream* os) { *os << s.what; }
+
+class TerminalStop : public ::testing::TestWithParam<Stop> {};
+
+// Stopped from outside under a shell with job control, the run gives the pane back (echo, modes and
+// all) before it stops; SIGSTOP cannot be caught, and the pane stays as it was, for the shell to
+// write on. Continued in the background, it leaves the pane to the shell and goes on unseen.
+// In the foreground again (`fg`), the run takes the pane over again and draws the whole picture
+// anew, then ends as usual.
+TEST_P(TerminalStop, GivesThePaneBackWhileStoppedAndTakesItAgainOnContinue) {
+    if (!testing_support::tool_available("tmux")) GTEST_SKIP() << "tmux is not installed";
+    const Stop& stop = GetParam();
+    const std::string shell = stop.continued_in_background ? "bash" : "sh";
+    if (!testing_support::tool_available(shell)) GTEST_SKIP() << shell << " is not installed";
+    const TestFolder test_folder(std::string("stop ") + stop.what);
+    const fs::path& folder = test_folder.path;
+    // As in an interactive shell, the run is a job of its own, which can stop; once it has, the
+    // shell notes its status and the modes, and waits for the test to say `fg`.
+    std::stringstream run;
+    run << "set -m\n"
+        << program_command(folder / "pid") << "\n"
+        << "echo $? > " << (folder / "stopped.tmp") << "\n"
+        << "stty -g > " << (folder / "modes_stopped") << "\n"
+        << "mv " << (folder / "stopped.tmp") << " " << (folder / "stopped") << "\n"
+        << (stop.continued_in_background ? "bg\n" : "")
+        << "while [ ! -e " << (folder / "go") << " ]; do sleep 0.1; done\n"
+        << "fg";
+    write_script(folder, run.str());
+    TmuxPane pane(shell + " " + (folder / "run.sh").string());
+    const std::string tty = pane.format("#{pane_tty}");
+    auto tty_modes = [&] { return run_command({"stty", "-F", tty, "-g"}).output; };
+
+    ASSERT_TRUE(eventually([&] { return shows_picture(pane); }, 15s)) << pane.text_with_colours();
+    const pid_t pid = read_pid(folder / "pid");
+    ::kill(pid, stop.signal_number);
+    ASSERT_TRUE(eventually([&] { return fs::exists(folder / "stopped"); }, 15s)) << pane.text();
+    EXPECT_EQ(read_file(folder / "stopped"), std::to_string(128 + stop.signal_number) + "\n");
+    if (stop.given_back) {
+        EXPECT_EQ(pane_modes(pane), "0 0 1");
+        EXPECT_EQ(read_file(folder / "modes_stopped"), read_file(folder / "modes_before"));
+        std::string shown = pane.text();
+        EXPECT_EQ(shown.rfind("nimbrel terminal test\nknown text: 12345", 0), 0u) << shown;
+    } else {
+        EXPECT_EQ(pane_modes(pane), "1 1 0");
+    }
+    if (stop.continued_in_background) {
+        EXPECT_TRUE(eventually([&] { return process_state(pid) != 'T'; }, 15s));
+        EXPECT_EQ(pane_modes(pane), "0 0 1");
+    }
+
+    std::ofstream(folder / "go") << "";
+    EXPECT_TRUE(eventually([&] { return pane_modes(pane) == "1 1 0" && whole_picture(pane.text_with_colours()); }, 15s))
+        << pane_modes(pane) << "\n" << pane.text_with_colours();
+    EXPECT_NE(tty_modes(), read_file(folder / "modes_before"));  // every key as it comes again
+
+    pane.run({"send-keys", "-t", "test", "BSpace"});
+    ASSERT_TRUE(eventually([&] { return fs::exists(folder / "status"); }, 15s)) << pane.text();
+    EXPECT_EQ(read_file(folder / "status"), "1\n");
+    EXPECT_EQ(read_file(folder / "strays"), "");
+    EXPECT_EQ(pane_modes(pane), "0 0 1");
+    EXPECT_EQ(read_file(folder / "modes_after"), read_file(folder / "modes_before"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, TerminalStop,
+                         ::testing::Values(Stop{"stopped from the terminal", SIGTSTP, true}, Stop{"stopped for certain", SIGSTOP, false},
+                                           Stop{"stopped, then in the background", SIGTSTP, true, true}),
+                         [](const ::testing::TestParamInfo<Stop>& info) { return test_name(info.param.what); });
+
+struct HangUp {
+    const char* what;
+    std::string command;  // run in the pane; FOLDER stands for the test's folder, PROGRAM for the program
+    bool status_seen;     // a shell stays to write the status into the folder
+};
+
+void PrintTo(const HangUp& h, std::ostream* os) { *os << h.what; }
+
+class TerminalHangUp : public ::testing::TestWithParam<HangUp> {};
+
+// The terminal goes away under the run (the tmux server is killed). Whether the run gets a SIGHUP
+// for it (it leads the terminal's session) or not (a shell that ignores hang-ups leads it), it
+// ends at once as a hang-up, without spinning on the terminal that is gone.
+TEST_P(TerminalHangUp, EndsAtOnceWithoutSpinning) {
+    if (!testing_support::tool_available("tmux")) GTEST_SKIP() << "tmux is not installed";
+    const HangUp& hang_up = GetParam();
+    const TestFolder test_folder(std::string("hang up ") + hang_up.what);
+    const fs::path& folder = test_folder.path;
+    std::string command = hang_up.command;
+    for (size_t at; (at = command.find("FOLDER")) != std::string::npos;) command.replace(at, 6, folder.string());
+    for (size_t at; (at = command.find("PROGRAM")) != std::string::npos;) command.replace(at, 7, program_command(folder / "pid"));
+    TmuxPane pane(command);
+    ASSERT_TRUE(eventually([&] { return shows_picture(pane); }, 15s)) << pane.text_with_colours();
+    const pid_t pid = read_pid(folder / "pid");
+    long before = cpu_ticks(pid), last = before;
+    pane.run({"kill-server"});
+    EXPECT_TRUE(eventually([&] {
+        if (process_gone(pid)) return true;
+        last = std::max(last, cpu_ticks(pid));  // read as nothing once it has gone
+        return false;
+    }, 15s));
+    EXPECT_LT(last - before, sysconf(_SC_CLK_TCK) / 4);
+    if (hang_up.status_seen) {
+        EXPECT_TRUE(eventually([&] { return fs::exists(folder / "status"); }, 15s));
+        EXPECT_EQ(read_file(folder / "status"), "129\n");
+    }
+    if (!process_gone(pid)) ::kill(pid, SIGKILL);
+}
+
+INSTANTIATE_TEST_SUITE_P(HangUps, TerminalHangUp,
+                         ::testing::Values(HangUp{"signalled", "exec PROGRAM", false},
+                                           HangUp{"unsignalled", "trap '' HUP; PROGRAM; echo $? > FOLDER/status.tmp; mv FOLDER/status.tmp FOLDER/status", true}),
+                         [](const ::testing::TestParamInfo<HangUp>& info) { return std::string(info.param.what); });
 
 }  // namespace

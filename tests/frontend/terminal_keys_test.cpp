@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "frontend/terminal_keys.h"
+#include "platform/host/job_control.h"
 #include "platform/host/termination.h"
 
 namespace {
@@ -78,6 +79,24 @@ TEST_F(TerminalKeysOnAPty, ASignalOutsideTheTakenScreenStillGivesTheModesBack) {
         return 2;
     });
     EXPECT_EQ(status, 128 + SIGTERM);
+    EXPECT_TRUE(modes_as_before());
+}
+
+// A stop from outside gives the modes back before the process stops; once it goes on, the keys are
+// taken again. (In a session of its own, which no shell looks after, the stop itself is let go by.)
+TEST_F(TerminalKeysOnAPty, AStopGivesTheModesBackAndTheKeysAreTakenAgainAfterIt) {
+    const int status = in_child([this] {
+        host::job_control_install();
+        frontend::TerminalKeys keys(STDIN_FILENO);
+        if (!keys.taken()) return 1;
+        ::raise(SIGTSTP);
+        if (!modes_as_before()) return 2;
+        keys.pump();
+        termios held{};
+        ::tcgetattr(STDIN_FILENO, &held);
+        return (held.c_lflag & (ICANON | ECHO | ISIG)) == 0 ? 0 : 3;
+    });
+    EXPECT_EQ(status, 0);
     EXPECT_TRUE(modes_as_before());
 }
 

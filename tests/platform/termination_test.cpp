@@ -5,13 +5,32 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
+#include "frontend/process.h"
+
 namespace {
 
+using namespace std::chrono_literals;
+
+// Whether the process has a handler of its own for the signal (its handlers are in place).
+bool catches(pid_t pid, int signal_number) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("SigCgt:", 0) != 0) continue;
+        unsigned long long caught = std::stoull(line.substr(7), nullptr, 16);
+        return (caught >> (signal_number - 1)) & 1u;
+    }
+    return false;
+}
+
 struct Ended {
-    int status = -1;  // exit status, or 128 + the signal that killed it
+    int status = -1;      // exit status, or 128 + the signal that killed it
+    bool exited = false;  // the run ended itself, and was not killed
     std::string out;
 };
 
@@ -32,6 +51,7 @@ Ended end_with_signal(int signal_number, const char* retraces_a_frame = "-w=5") 
     }
     close(in_pipe[0]);
     close(out_pipe[1]);
+    EXPECT_TRUE(testing_support::eventually([&] { return catches(pid, signal_number); }, 20s)) << signal_number;
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     kill(pid, signal_number);
 
@@ -43,16 +63,22 @@ Ended end_with_signal(int signal_number, const char* retraces_a_frame = "-w=5") 
     waitpid(pid, &wstatus, 0);
     close(out_pipe[0]);
     close(in_pipe[1]);
-    ended.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    ended.exited = WIFEXITED(wstatus);
+    ended.status = ended.exited ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
     return ended;
 }
 
 TEST(Termination, SignalsFromOutsideEndTheRunSilentlyWithTheirOwnStatus) {
     struct Case { int signal_number; int status; const char* retraces_a_frame; };
-    // A frame of 32767 retraces lasts almost eight minutes: the end must not wait for it.
-    for (Case c : {Case{SIGTERM, 143, "-w=5"}, Case{SIGHUP, 129, "-w=5"}, Case{SIGTERM, 143, "-w=32767"}}) {
+    // A frame of 32767 retraces lasts almost eight minutes: the end must not wait for it. Every
+    // signal that would end the process without a crash ends the run instead, the same way.
+    for (Case c : {Case{SIGTERM, 143, "-w=5"}, Case{SIGHUP, 129, "-w=5"}, Case{SIGTERM, 143, "-w=32767"},
+                   Case{SIGQUIT, 131, "-w=5"}, Case{SIGUSR1, 138, "-w=5"}, Case{SIGUSR2, 140, "-w=5"},
+                   Case{SIGALRM, 142, "-w=5"}, Case{SIGXCPU, 152, "-w=5"}, Case{SIGVTALRM, 154, "-w=5"},
+                   Case{SIGPROF, 155, "-w=5"}, Case{SIGRTMIN, 128 + SIGRTMIN, "-w=5"}}) {
         Ended ended = end_with_signal(c.signal_number, c.retraces_a_frame);
         EXPECT_EQ(ended.status, c.status) << c.signal_number;
+        EXPECT_TRUE(ended.exited) << c.signal_number;
         EXPECT_EQ(ended.out, "") << c.signal_number;
     }
 }
@@ -83,6 +109,22 @@ TEST(Termination, InterruptFromTheKeyboardIsIgnoredAndAKeyStillEndsTheRun) {
     close(in_pipe[1]);
     EXPECT_TRUE(WIFEXITED(wstatus));
     EXPECT_EQ(WEXITSTATUS(wstatus), 1);
+}
+
+// A capture that grows past the limit on the size of files fails to be written, says so, and the
+// run goes on to its end, instead of dying of the signal the limit sends.
+TEST(Termination, AFilePastItsSizeLimitIsNotWrittenAndTheRunGoesOn) {
+    namespace fs = std::filesystem;
+    fs::path folder = fs::temp_directory_path() / ("nimbrel-file-limit-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    // 4 blocks of 512 bytes: the first frame, all black, fits; the next one does not.
+    testing_support::CommandResult run = testing_support::run_command(
+        {"sh", "-c", "ulimit -f 4; exec \"$0\" -t=2", NIMBREL_BINARY},
+        {"NIMBREL_DISPLAY=none", "NIMBREL_CLOCK=1700000000", "NIMBREL_MACHINE=", "NIMBREL_CAPTURE=" + folder.string()}, 60s);
+    fs::remove_all(folder);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("nimbrel: cannot write " + (folder / "frame-000001.png").string()), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("; capture stops\n"), std::string::npos) << run.output;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <string>
 #include <thread>
@@ -11,7 +12,7 @@
 namespace {
 
 // A non-blocking pipe that is full again and again: every byte arrives, in order, once the
-// reader takes them. A pipe with no reader left takes nothing, and the write gives up.
+// reader takes them. A pipe with no reader left takes nothing, and the write gives up, saying why.
 TEST(WriteAll, WaitsForRoomAndLosesNothing) {
     int ends[2];
     ASSERT_EQ(::pipe(ends), 0);
@@ -25,7 +26,7 @@ TEST(WriteAll, WaitsForRoomAndLosesNothing) {
         ssize_t n;
         while ((n = ::read(ends[0], buffer, sizeof buffer)) > 0) received.append(buffer, static_cast<size_t>(n));
     });
-    host::write_all(ends[1], bytes);
+    EXPECT_TRUE(host::write_all(ends[1], bytes));
     ::close(ends[1]);
     reader.join();
     ::close(ends[0]);
@@ -35,7 +36,8 @@ TEST(WriteAll, WaitsForRoomAndLosesNothing) {
     auto* before = std::signal(SIGPIPE, SIG_IGN);
     ASSERT_EQ(::pipe(ends), 0);
     ::close(ends[0]);
-    host::write_all(ends[1], bytes);
+    EXPECT_FALSE(host::write_all(ends[1], bytes));
+    EXPECT_EQ(errno, EPIPE);
     ::close(ends[1]);
     std::signal(SIGPIPE, before);
 }

@@ -6,6 +6,17 @@
 #include <atomic>
 #include <cstdlib>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define NIMBREL_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NIMBREL_SANITIZED 1
+#endif
+#endif
+#ifdef NIMBREL_SANITIZED
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 namespace host {
 namespace {
 
@@ -20,15 +31,14 @@ static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_alw
 void on_termination(int signal_number) {
     if (!screen_taken.load()) {
         // Nothing to give back but what a front end may hold outside that time: a terminal's modes.
-        if (EmergencyRestore restore = emergency_restore.load()) restore();
+        termination_emergency_restore();
         _exit(128 + signal_number);
     }
-    int expected = 0;
-    requested_signal.compare_exchange_strong(expected, signal_number);
+    termination_request(signal_number);
 }
 
 void on_crash(int signal_number) {
-    if (EmergencyRestore restore = emergency_restore.load()) restore();
+    termination_emergency_restore();
     // The handler was installed to run once: the default action kills the process with the
     // same signal, so the caller sees the crash for what it was.
     raise(signal_number);
@@ -42,6 +52,12 @@ void install(int signal_number, void (*handler)(int), int flags) {
     sigaction(signal_number, &action, nullptr);
 }
 
+// Every signal whose own action ends the process without the mark of a crash, and those a user
+// sends to quit or a limit sends to end a run; none of them is the program's own business.
+constexpr int ending_signals[] = {SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+                                  SIGXCPU, SIGVTALRM, SIGPROF, SIGIO, SIGPWR,  SIGSTKFLT};
+constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL, SIGSYS, SIGTRAP};
+
 }  // namespace
 
 void termination_install() {
@@ -52,17 +68,34 @@ void termination_install() {
     stack.ss_size = sizeof crash_stack;
     sigaltstack(&stack, nullptr);
 
-    for (int signal_number : {SIGTERM, SIGHUP}) install(signal_number, on_termination, SA_RESTART);
-    for (int signal_number : {SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL})
-        install(signal_number, on_crash, SA_ONSTACK | SA_RESETHAND | SA_NODEFER);
-    // Output that cannot be written goes unnoticed; the run goes on.
+    for (int signal_number : ending_signals) install(signal_number, on_termination, SA_RESTART);
+    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
+        install(signal_number, on_termination, SA_RESTART);
+    for (int signal_number : crash_signals) install(signal_number, on_crash, SA_ONSTACK | SA_RESETHAND | SA_NODEFER);
+#ifdef NIMBREL_SANITIZED
+    // A sanitizer's report ends the process its own way: the display comes back all the same, and
+    // the report with it.
+    __sanitizer_set_death_callback(&termination_emergency_restore);
+#endif
+    // Output that cannot be written goes unnoticed; the run goes on. A file that would grow past
+    // its limit is not written, and the writer learns why.
     signal(SIGPIPE, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);
 }
 
 int termination_signal() { return requested_signal.load(); }
 
+void termination_request(int signal_number) {
+    int expected = 0;
+    requested_signal.compare_exchange_strong(expected, signal_number);
+}
+
 void termination_screen_taken(bool taken) { screen_taken = taken; }
 
 void termination_set_emergency_restore(EmergencyRestore restore) { emergency_restore = restore; }
+
+void termination_emergency_restore() {
+    if (EmergencyRestore restore = emergency_restore.load()) restore();
+}
 
 }  // namespace host

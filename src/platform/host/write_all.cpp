@@ -7,7 +7,7 @@
 
 namespace host {
 
-void write_all(int fd, std::string_view bytes) {
+bool write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n > 0) {
@@ -18,9 +18,10 @@ void write_all(int fd, std::string_view bytes) {
             pollfd p{fd, POLLOUT, 0};
             ::poll(&p, 1, 100);
         } else {
-            return;
+            return false;
         }
     }
+    return true;
 }
 
 }  // namespace host
