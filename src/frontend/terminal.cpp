@@ -18,6 +18,7 @@
 
 #include "frontend/standard_error_hold.h"
 #include "frontend/terminal_input.h"
+#include "frontend/terminal_keys.h"
 #include "frontend/terminal_picture.h"
 #include "frontend/terminal_render.h"
 #include "frontend/terminal_restore.h"
@@ -193,16 +194,11 @@ private:
         host::termination_set_emergency_restore(&terminal_restore);
         standard_error_hold(tty_fd_);
         if (have_modes_) {
-            // Every byte as it comes, unseen: no line editing, no echo, no signals from Ctrl+C or
-            // Ctrl+Z (they are keys here), no flow control, Enter as CR. Output goes out as it is:
-            // what is written while the screen is taken ends its lines with CR itself, and the
-            // kernel, not looking for newlines in each frame, writes it for half the cost.
-            termios raw = saved_modes_;
-            raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK);
+            // Every key as it is typed, and output as it is: what is written while the screen is
+            // taken ends its lines with CR itself, and the kernel, not looking for newlines in
+            // each frame, writes it for half the cost.
+            termios raw = keys_as_typed(saved_modes_);
             raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-            raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
-            raw.c_cc[VMIN] = 0;
-            raw.c_cc[VTIME] = 0;
             ::tcsetattr(tty_fd_, TCSANOW, &raw);
         }
         out(take_over_bytes);

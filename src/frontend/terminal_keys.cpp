@@ -12,6 +12,14 @@
 
 namespace frontend {
 
+termios keys_as_typed(termios modes) {
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK);
+    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
+    modes.c_cc[VMIN] = 0;
+    modes.c_cc[VTIME] = 0;
+    return modes;
+}
+
 TerminalKeys::TerminalKeys(int fd) : fd_(fd) {
     if (!::isatty(fd_) || ::tcgetpgrp(fd_) != ::getpgrp() || ::tcgetattr(fd_, &saved_) != 0) return;
     taken_ = hold_keys();
@@ -22,13 +30,7 @@ bool TerminalKeys::hold_keys() {
     // Nothing to write back: only the modes.
     terminal_restore_arm(STDOUT_FILENO, "", fd_, &saved_);
     host::termination_set_emergency_restore(&terminal_restore);
-    // Every byte as it comes, unseen: no line editing, no echo, no signals from Ctrl-C or Ctrl-Z
-    // (they are keys here), no flow control, Enter as CR.
-    termios keys = saved_;
-    keys.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK);
-    keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
-    keys.c_cc[VMIN] = 0;
-    keys.c_cc[VTIME] = 0;
+    const termios keys = keys_as_typed(saved_);
     if (::tcsetattr(fd_, TCSANOW, &keys) == 0) return true;
     terminal_restore();
     host::termination_set_emergency_restore(nullptr);
