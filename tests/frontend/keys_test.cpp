@@ -163,6 +163,13 @@ TEST(WindowKeys, KeyPressesBecomeDosCodes) {
         {SDLK_ESCAPE, KMOD_NONE, dos_character(27)},
         {SDLK_a, KMOD_LCTRL, dos_character(1)},
         {SDLK_z, KMOD_RCTRL, dos_character(26)},
+        {SDLK_LEFTBRACKET, KMOD_LCTRL, dos_character(27)},
+        {SDLK_BACKSLASH, KMOD_LCTRL, dos_character(28)},
+        {SDLK_RIGHTBRACKET, KMOD_RCTRL, dos_character(29)},
+        {SDLK_6, KMOD_LCTRL, dos_character(30)},
+        {SDLK_MINUS, KMOD_LCTRL, dos_character(31)},
+        {SDLK_2, KMOD_LCTRL, dos_extended(0x03)},
+        {SDLK_2, KMOD_NONE, DosKey{}},  // comes as text
         {SDLK_F1, KMOD_NONE, dos_extended(0x3B)},
         {SDLK_F10, KMOD_NONE, dos_extended(0x44)},
         {SDLK_F11, KMOD_NONE, dos_extended(0x85)},

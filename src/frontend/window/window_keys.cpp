@@ -49,8 +49,19 @@ DosKey dos_key_for_sdl(SDL_Keycode key, Uint16 modifiers) {
         case SDLK_ESCAPE: return dos_character(dos_escape);
         default: break;
     }
-    if ((modifiers & KMOD_CTRL) && key >= SDLK_a && key <= SDLK_z) {
-        return dos_character(static_cast<uint8_t>(key - SDLK_a + 1));
+    if (modifiers & KMOD_CTRL) {
+        if (key >= SDLK_a && key <= SDLK_z) return dos_character(static_cast<uint8_t>(key - SDLK_a + 1));
+        // The control characters beyond the letters, as the PC/AT keyboard gives them; Ctrl+2 is
+        // the NUL character, which DOS hands over as a key with two codes.
+        switch (key) {
+            case SDLK_LEFTBRACKET: return dos_character(0x1B);
+            case SDLK_BACKSLASH: return dos_character(0x1C);
+            case SDLK_RIGHTBRACKET: return dos_character(0x1D);
+            case SDLK_6: return dos_character(0x1E);
+            case SDLK_MINUS: return dos_character(0x1F);
+            case SDLK_2: return dos_extended(0x03);
+            default: break;
+        }
     }
     if (DosKey named = named_in(named_keys, key)) return named;
     if (keypad_gives_digits(modifiers)) return {};

@@ -8,7 +8,7 @@
 namespace frontend {
 
 // The DOS code of a key press that does not arrive as text: Backspace, Tab, Enter, Esc,
-// Ctrl+letter, the function and cursor keys (the keypad's too when it gives no digits). No key
+// Ctrl+letter and Ctrl with [ \ ] 6 - 2, the function and cursor keys (the keypad's too when it gives no digits). No key
 // for the rest (printable keys come as text, modifier keys alone give nothing).
 DosKey dos_key_for_sdl(SDL_Keycode key, Uint16 modifiers);
 
