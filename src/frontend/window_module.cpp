@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -30,9 +31,16 @@ void* load_module(std::string& problem) {
     for (const std::filesystem::path& place : {beside / NIMBREL_WINDOW_MODULE, beside / NIMBREL_WINDOW_MODULE_INSTALLED}) {
         if (!std::filesystem::exists(place, error)) continue;
         // Kept for the rest of the run: the presenter's code lives in it.
-        if (void* module = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL)) return module;
-        const char* why = ::dlerror();
-        problem = why ? why : "the window module cannot be loaded";
+        void* module = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!module) {
+            const char* why = ::dlerror();
+            problem = why ? why : "the window module cannot be loaded";
+            return nullptr;
+        }
+        auto interface = reinterpret_cast<decltype(&nimbrel_window_interface)>(::dlsym(module, "nimbrel_window_interface"));
+        if (interface && std::strcmp(interface(), NIMBREL_WINDOW_INTERFACE) == 0) return module;
+        ::dlclose(module);
+        problem = "the window module " + place.string() + " was built from other sources than the program";
         return nullptr;
     }
     problem = "the window module " NIMBREL_WINDOW_MODULE " is not installed beside the program";

@@ -365,6 +365,23 @@ TEST(WindowModule, WithoutTheModuleTheRunGoesOnAndSaysWhy) {
         << nimbrel.output();
     fs::remove_all(directory);
 }
+
+// A module beside the program from a build of other sources is not used: the run goes on
+// without a window and says why.
+TEST(WindowModule, AModuleOfOtherSourcesIsNotUsed) {
+    char directory[] = "/tmp/nimbrel-stale-XXXXXX";
+    ASSERT_NE(::mkdtemp(directory), nullptr);
+    const fs::path program = fs::path(directory) / "nimbrel";
+    const fs::path module = fs::path(directory) / "nimbrel-window.so";
+    fs::copy_file(NIMBREL_BINARY, program);
+    fs::copy_file(NIMBREL_STALE_MODULE, module);
+    Child nimbrel({program.string(), "-t=0"}, {"NIMBREL_DISPLAY=window", "NIMBREL_CLOCK=1000", "NIMBREL_CAPTURE=",
+                                               "DISPLAY=:0", "XSCREENSAVER_WINDOW="});
+    EXPECT_EQ(nimbrel.wait(20s), std::optional<int>(1)) << nimbrel.output();
+    EXPECT_EQ(nimbrel.output(), "nimbrel: no window can be opened (the window module " + module.string() +
+                                    " was built from other sources than the program); showing nothing\n");
+    fs::remove_all(directory);
+}
 #endif
 
 TEST(WindowFallback, WithoutAWindowTheRunGoesOnAndSaysWhy) {

@@ -319,6 +319,8 @@ std::unique_ptr<host::Presenter> make_window_presenter(WindowKind kind, std::str
 
 }  // namespace frontend
 
+const char* nimbrel_window_interface() { return NIMBREL_WINDOW_INTERFACE; }
+
 host::Presenter* nimbrel_open_window(frontend::WindowKind kind, std::string* problem) {
     return frontend::make_window_presenter(kind, *problem).release();
 }
