@@ -1,5 +1,6 @@
 #include "frontend/terminal.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -49,6 +50,14 @@ int terminal_fd() {
     return -1;
 }
 
+// Where the keys come from: the terminal, also when the only way to it is open for writing alone
+// (`nimbrel </dev/null >/dev/tty`); standard input when there is no terminal. -1: nowhere.
+int input_fd(int tty_fd) {
+    if (tty_fd < 0) return STDIN_FILENO;
+    if ((::fcntl(tty_fd, F_GETFL) & O_ACCMODE) != O_WRONLY) return tty_fd;
+    return ::open("/dev/tty", O_RDONLY | O_CLOEXEC | O_NOCTTY);
+}
+
 ColorDepth color_depth_from_environment() {
     const char* c = std::getenv("COLORTERM");
     if (c && (std::strcmp(c, "truecolor") == 0 || std::strcmp(c, "24bit") == 0)) return ColorDepth::truecolor;
@@ -58,10 +67,17 @@ ColorDepth color_depth_from_environment() {
 class TerminalPresenter : public host::Presenter {
 public:
     TerminalPresenter()
-        : tty_fd_(terminal_fd()), in_fd_(tty_fd_ >= 0 ? tty_fd_ : STDIN_FILENO), out_is_terminal_(::isatty(STDOUT_FILENO)) {
+        : tty_fd_(terminal_fd()),
+          in_fd_(input_fd(tty_fd_)),
+          in_is_terminal_(in_fd_ >= 0 && ::isatty(in_fd_)),
+          out_is_terminal_(::isatty(STDOUT_FILENO)) {
         style_.depth = color_depth_from_environment();
+        input_closed_ = in_fd_ < 0;
     }
-    ~TerminalPresenter() override { give_back(); }
+    ~TerminalPresenter() override {
+        give_back();
+        if (in_fd_ > STDERR_FILENO) ::close(in_fd_);
+    }
 
     bool owns_text_screen() const override { return true; }
     void text_save() override {
@@ -256,7 +272,7 @@ private:
         bool ask = false;
         {
             host::StopsHeld held;
-            ask = tty_fd_ >= 0 && terminal_restore_armed() && in_foreground();
+            ask = tty_fd_ >= 0 && !input_closed_ && terminal_restore_armed() && in_foreground();
             // Mouse reports and answers still on their way would reach the shell: ask once more
             // and wait for that answer, which comes after all of them.
             if (ask) out(std::string(mouse_off_bytes) + std::string(attributes_query));
@@ -298,11 +314,14 @@ private:
             char buffer[4096];
             ssize_t n = ::read(in_fd_, buffer, sizeof buffer);
             if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && errno == EAGAIN) break;
             if (n <= 0) {
-                // End of input, or the terminal is gone: nothing more will come from it.
-                if (n == 0 && (hung_up || !::isatty(in_fd_))) input_closed_ = true;
-                if (n < 0) input_closed_ = true;
-                if (input_closed_ && in_fd_ == tty_fd_) terminal_gone();
+                // End of input, or the terminal is gone (it hangs up, or reads fail with EIO):
+                // nothing more will come from it. Other failures only mean no keys from here.
+                const bool gone = (n == 0 && hung_up) || (n < 0 && errno == EIO);
+                const bool ended = n < 0 || (n == 0 && !in_is_terminal_);  // a file or a pipe at its end
+                if (gone || ended) input_closed_ = true;
+                if (gone && in_is_terminal_) terminal_gone();
                 break;
             }
             pending_.append(buffer, static_cast<size_t>(n));
@@ -354,6 +373,7 @@ private:
 
     const int tty_fd_;
     const int in_fd_;
+    const bool in_is_terminal_;  // known at the start: a terminal that has hung up no longer says so
     const bool out_is_terminal_;
     RenderStyle style_;
     bool taken_ = false;  // the program's to draw on, though a stop may have given it back for now

@@ -20,34 +20,42 @@ termios keys_as_typed(termios modes) {
     return modes;
 }
 
-TerminalKeys::TerminalKeys(int fd) : fd_(fd) {
-    if (!::isatty(fd_) || ::tcgetpgrp(fd_) != ::getpgrp() || ::tcgetattr(fd_, &saved_) != 0) return;
-    taken_ = hold_keys();
+TerminalKeys::TerminalKeys(int fd) : fd_(fd), terminal_(::isatty(fd) != 0) {
+    if (terminal_) take_if_in_front();
 }
 
-bool TerminalKeys::hold_keys() {
+void TerminalKeys::take_if_in_front() {
+    if (::tcgetpgrp(fd_) != ::getpgrp()) return;
     host::StopsHeld held;
+    // The modes to give back are those found the first time: later the terminal may be in the
+    // keys' own modes, or in the shell's after a stop.
+    if (!saved_known_ && ::tcgetattr(fd_, &saved_) != 0) return;
+    saved_known_ = true;
     // Nothing to write back: only the modes.
     terminal_restore_arm(STDOUT_FILENO, "", fd_, &saved_);
     host::termination_set_emergency_restore(&terminal_restore);
     const termios keys = keys_as_typed(saved_);
-    if (::tcsetattr(fd_, TCSANOW, &keys) == 0) return true;
+    if (::tcsetattr(fd_, TCSANOW, &keys) == 0) return;
     terminal_restore();
     host::termination_set_emergency_restore(nullptr);
-    return false;
 }
 
 TerminalKeys::~TerminalKeys() {
-    if (!taken_) return;
+    if (!saved_known_) return;
     terminal_restore();
     host::termination_set_emergency_restore(nullptr);
 }
 
+bool TerminalKeys::taken() const { return saved_known_ && terminal_restore_armed(); }
+
 void TerminalKeys::pump() {
-    if (!taken_ || closed_) return;
-    // A stop from outside gave the modes back; the keys are taken again once the run is in the
-    // foreground again, and until then they are the shell's.
-    if (!terminal_restore_armed() && (::tcgetpgrp(fd_) != ::getpgrp() || !hold_keys())) return;
+    if (!terminal_ || closed_) return;
+    // A stop from outside gave the modes back; after one that cannot be caught (SIGSTOP) the shell
+    // has put its own back. Either way the keys are taken again once the run is in the
+    // foreground, as they are first taken by a run started in the background; until then they
+    // are the shell's.
+    if (host::job_control_continued() || !terminal_restore_armed()) take_if_in_front();
+    if (!taken()) return;
     bool came = false;
     pollfd input{fd_, POLLIN, 0};
     if (::poll(&input, 1, 0) > 0) {

@@ -20,25 +20,28 @@ termios keys_as_typed(termios modes);
 // a signal from outside, and while it is stopped from outside.
 class TerminalKeys {
 public:
-    // Takes the terminal on `fd` when it is one and this process is in its foreground: the keys
-    // of a run in the background belong to whoever is in front.
+    // Takes the keys of the terminal on `fd`, when it is one, once this process is in its
+    // foreground: the keys of a run in the background belong to whoever is in front, until the
+    // run is brought to the front.
     explicit TerminalKeys(int fd);
     ~TerminalKeys();
     TerminalKeys(const TerminalKeys&) = delete;
     TerminalKeys& operator=(const TerminalKeys&) = delete;
 
-    bool taken() const { return taken_; }
+    // Whether the keys are held now.
+    bool taken() const;
     // Moves the keys typed since into the simulated keyboard. Never blocks.
     void pump();
 
 private:
-    // Sets the modes for the keys, ready to be given back at any time; false when they cannot be
-    // set, and nothing is held.
-    bool hold_keys();
+    // Sets the modes for the keys, ready to be given back at any time, when the run is in the
+    // terminal's foreground; otherwise, or when they cannot be set, nothing is held.
+    void take_if_in_front();
 
     const int fd_;
-    termios saved_{};  // as the terminal was before
-    bool taken_ = false;
+    const bool terminal_;
+    termios saved_{};  // as the terminal was before the keys were first taken
+    bool saved_known_ = false;
     bool closed_ = false;  // hung up: nothing more will come
     std::string pending_;
     std::vector<TerminalEvent> events_;

@@ -41,13 +41,17 @@ void terminal_restore_arm(int out_fd, std::string_view bytes, int tty_fd, const 
 }
 
 void terminal_restore() {
-    if (!armed.exchange(false)) return;
+    if (!armed.load()) return;
     const int saved_errno = errno;
     host::write_all(prepared.out_fd, std::string_view(prepared.bytes, prepared.length));
     if (prepared.has_modes) {
         ::tcflush(prepared.tty_fd, TCIFLUSH);
         ::tcsetattr(prepared.tty_fd, TCSANOW, &prepared.modes);
     }
+    // Only once the terminal is back: a signal whose handler restores it, landing meanwhile,
+    // then does the whole restore itself before the process ends (doing some of it twice is
+    // harmless).
+    armed = false;
     // After the modes, so that its lines end as they should on the screen that is back.
     standard_error_release();
     errno = saved_errno;

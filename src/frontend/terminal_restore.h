@@ -15,7 +15,8 @@ namespace frontend {
 void terminal_restore_arm(int out_fd, std::string_view bytes, int tty_fd, const termios* modes);
 // Writes the bytes, drops input still waiting (so none of it reaches the shell), puts the modes
 // back, then writes out what standard error held meanwhile (standard_error_hold.h). Only the
-// first call after terminal_restore_arm does anything.
+// first call after terminal_restore_arm does anything (and a call from a signal handler that
+// interrupts it, which does the whole of it again).
 void terminal_restore();
 // Whether the terminal is armed and not yet given back: after a stop from outside, false until
 // it is armed again.

@@ -344,6 +344,22 @@ TEST(TerminalEndToEndSizes, ASizeOfNothingOrOfEverythingStillShowsTheStars) {
     }
 }
 
+// A terminal reached only through a descriptor open for writing (standard input elsewhere) is still
+// the screen and the keyboard: the keys come from the terminal itself, and its answers to the
+// program's questions stay out of the shell's way.
+TEST(TerminalEndToEndWriteOnly, TheKeysStillEndTheRun) {
+    if (!testing_support::tool_available("tmux")) GTEST_SKIP() << "tmux is not installed";
+    RecordedPane run("write-only", "",
+                     clean_environment + "NIMBREL_DISPLAY=terminal COLORTERM=truecolor " + NIMBREL_BINARY +
+                         " -w=2 </dev/null >/dev/tty");
+    ASSERT_TRUE(eventually([&] { return has_coloured_cells(run.pane().text_with_colours()); }, 15s));
+    EXPECT_FALSE(eventually([&] { return run.pane().format("#{alternate_on}") == "0"; }, 1s));  // still running
+    run.keys("q");
+    EXPECT_EQ(run.status(), 0);
+    EXPECT_TRUE(run.modes_as_before());
+    EXPECT_EQ(run.pane().text().find("1;2c"), std::string::npos) << run.pane().text();
+}
+
 // With nothing shown in it (standard output elsewhere, or nothing asked for), the terminal on
 // standard input is still the keyboard: Ctrl-C is a key as any other, backspace ends the run
 // with status 1, and the terminal's modes come back exactly, whichever way it ends.

@@ -100,6 +100,56 @@ TEST_F(TerminalKeysOnAPty, AStopGivesTheModesBackAndTheKeysAreTakenAgainAfterIt)
     EXPECT_TRUE(modes_as_before());
 }
 
+// After a stop that cannot be caught (SIGSTOP), the shell puts its own modes back before it lets
+// the run go on; the keys are taken again all the same, and the first modes are the ones given
+// back at the end.
+TEST_F(TerminalKeysOnAPty, AfterAStopThatCannotBeCaughtTheKeysAreTakenAgain) {
+    const int status = in_child([this] {
+        host::job_control_install();
+        frontend::TerminalKeys keys(STDIN_FILENO);
+        if (!keys.taken()) return 1;
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &before_);  // what the shell does meanwhile
+        ::raise(SIGCONT);
+        keys.pump();
+        termios held{};
+        ::tcgetattr(STDIN_FILENO, &held);
+        return (held.c_lflag & (ICANON | ECHO | ISIG)) == 0 ? 0 : 2;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(modes_as_before());
+}
+
+// A run started in the background takes the keys once it is brought to the foreground.
+TEST_F(TerminalKeysOnAPty, ARunBroughtToTheForegroundTakesTheKeys) {
+    const int status = in_child([] {
+        int to_run[2], to_shell[2];
+        if (::pipe(to_run) != 0 || ::pipe(to_shell) != 0) return 10;
+        const pid_t background = ::fork();
+        char byte = 0;
+        if (background == 0) {
+            ::setpgid(0, 0);
+            int result = 1;
+            {
+                frontend::TerminalKeys keys(STDIN_FILENO);
+                if (!keys.taken() && ::write(to_shell[1], "a", 1) == 1 && ::read(to_run[0], &byte, 1) == 1) {
+                    keys.pump();
+                    result = keys.taken() ? 0 : 2;
+                }
+            }
+            ::_exit(result);
+        }
+        ::setpgid(background, background);
+        if (::read(to_shell[0], &byte, 1) != 1) return 11;
+        ::signal(SIGTTOU, SIG_IGN);  // this shell hands its terminal over from the background
+        if (::tcsetpgrp(STDIN_FILENO, background) != 0 || ::write(to_run[1], "b", 1) != 1) return 12;
+        int wstatus = 0;
+        ::waitpid(background, &wstatus, 0);
+        return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 13;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(modes_as_before());
+}
+
 // A run in the background leaves the terminal to the foreground: it neither takes the keys nor
 // touches the modes (which would stop it until brought to the foreground).
 TEST_F(TerminalKeysOnAPty, ARunInTheBackgroundLeavesTheTerminalAlone) {
