@@ -43,7 +43,8 @@ void* load_module(std::string& problem) {
         problem = "the window module " + place.string() + " was built from other sources than the program";
         return nullptr;
     }
-    problem = "the window module " NIMBREL_WINDOW_MODULE " is not installed beside the program";
+    problem = "the window module " NIMBREL_WINDOW_MODULE " is neither beside the program nor at " +
+              (beside / NIMBREL_WINDOW_MODULE_INSTALLED).lexically_normal().string();
     return nullptr;
 }
 

@@ -359,10 +359,9 @@ TEST(WindowModule, WithoutTheModuleTheRunGoesOnAndSaysWhy) {
     Child nimbrel({alone.string(), "-t=0"}, {"NIMBREL_DISPLAY=window", "NIMBREL_CLOCK=1000", "NIMBREL_CAPTURE=",
                                              "DISPLAY=:0", "XSCREENSAVER_WINDOW="});
     EXPECT_EQ(nimbrel.wait(20s), std::optional<int>(1));
-    EXPECT_NE(nimbrel.output().find("nimbrel: no window can be opened (the window module nimbrel-window.so is not "
-                                    "installed beside the program); showing nothing\n"),
-              std::string::npos)
-        << nimbrel.output();
+    const fs::path installed = (fs::path(directory) / NIMBREL_WINDOW_MODULE_INSTALLED).lexically_normal();
+    EXPECT_EQ(nimbrel.output(), "nimbrel: no window can be opened (the window module nimbrel-window.so is neither "
+                                "beside the program nor at " + installed.string() + "); showing nothing\n");
     fs::remove_all(directory);
 }
 
