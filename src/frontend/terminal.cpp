@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -332,18 +331,10 @@ private:
 
     // The events in the bytes read so far. When nothing new came, a sequence left unfinished
     // since the last time is taken for what it seems: the Esc key on its own.
-    std::vector<TerminalEvent> decode(bool more_may_come) {
-        std::vector<TerminalEvent> events;
-        size_t at = 0;
-        while (at < pending_.size()) {
-            TerminalEvent event;
-            size_t used = decode_terminal_input(std::string_view(pending_).substr(at), more_may_come, event);
-            if (used == 0) break;
-            at += used;
-            if (event.kind != TerminalEvent::Kind::nothing) events.push_back(event);
-        }
-        pending_.erase(0, at);
-        return events;
+    const std::vector<TerminalEvent>& decode(bool more_may_come) {
+        events_.clear();
+        decode_terminal_events(pending_, more_may_come, events_);
+        return events_;
     }
 
     void handle(const TerminalEvent& event) {
@@ -384,6 +375,7 @@ private:
     bool answered_before_ = false;
     int answers_awaited_ = 0;
     std::string pending_;
+    std::vector<TerminalEvent> events_;  // kept from call to call: a frame allocates nothing
     CellPicture shown_;
     CellPicture next_;
     FrameRenderer renderer_;

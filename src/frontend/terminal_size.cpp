@@ -34,8 +34,10 @@ TerminalSize choose_terminal_size(int reported_columns, int reported_rows, const
 TerminalSize terminal_size(int fd) {
     winsize size{};
     const bool asked = fd >= 0 && ::ioctl(fd, TIOCGWINSZ, &size) == 0;
-    return choose_terminal_size(asked ? size.ws_col : 0, asked ? size.ws_row : 0, std::getenv("COLUMNS"),
-                                std::getenv("LINES"));
+    const int columns = asked ? size.ws_col : 0, rows = asked ? size.ws_row : 0;
+    // Asked every frame: the environment is read only where the terminal does not know.
+    if (columns > 0 && rows > 0) return {columns, rows};
+    return choose_terminal_size(columns, rows, std::getenv("COLUMNS"), std::getenv("LINES"));
 }
 
 }  // namespace frontend
