@@ -4,6 +4,8 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <limits>
+#include <utility>
 #include <vector>
 
 namespace frontend {
@@ -36,6 +38,7 @@ size_t digits(uint32_t n) {
 }
 
 using Change = FrameRenderer::Change;
+using ChangeOrder = FrameRenderer::Order;
 
 // A cell as one 64-bit word: compared in one go, with no branch on its halves.
 uint64_t bits(const Cell& cell) {
@@ -79,15 +82,18 @@ size_t find_changes(const CellPicture& shown, const CellPicture& next, std::vect
         }
         for (; column < next.columns; ++column) look_at(column);
     }
-    // Each change's run: how many changed cells from it on along its row are equal to it.
-    changes[n] = {-1, -1, 0, {}};
-    for (size_t k = n; k-- > 0;) {
+    return n;
+}
+
+// Each change's run: how many changes from it on are the next cells of its row and equal to it.
+void count_runs(std::vector<Change>& changes, size_t count) {
+    changes[count] = {-1, -1, 0, {}};
+    for (size_t k = count; k-- > 0;) {
         Change& c = changes[k];
         const Change& after = changes[k + 1];
         const bool adjacent = (after.row == c.row) & (after.column == c.column + 1);
         c.run = 1 + (adjacent & (bits(after.cell) == bits(c.cell))) * after.run;
     }
-    return n;
 }
 
 // The colour most halves of the changed cells have (the ground the stars move on, left behind
@@ -104,6 +110,71 @@ TermColor ground_of(const Change* changes, size_t count) {
         }
     }
     return candidate;
+}
+
+// The colour a cell is drawn in on the ground: its upper half's, else its lower half's; none for
+// a cell that is all ground.
+constexpr TermColor no_ink = unset;
+TermColor ink_of(const Cell& cell, TermColor ground) {
+    if (cell.top != ground) return cell.top;
+    if (cell.bottom != ground) return cell.bottom;
+    return no_ink;
+}
+
+// Taken row by row, the changes switch colour at almost every star, and a colour costs twice what
+// a cursor move does: so they are written colour by colour, each colour's cells row by row. A cell
+// that turns back to the ground goes with the nearest cell of a colour in its row (mostly the star
+// that has just left it), so that the move to it stays short; one with none in its row goes with
+// the other such cells.
+void order_by_colour(std::vector<Change>& changes, size_t count, TermColor ground, ChangeOrder& work) {
+    std::vector<TermColor>& inks = work.inks;
+    inks.resize(count);
+    for (size_t k = 0; k < count; ++k) inks[k] = ink_of(changes[k].cell, ground);
+    for (size_t k = 0; k < count;) {
+        if (inks[k] != no_ink) {
+            ++k;
+            continue;
+        }
+        // A stretch of ground cells, between the cells of a colour (if any) in the same row.
+        size_t end = k;
+        while (end < count && inks[end] == no_ink && changes[end].row == changes[k].row) ++end;
+        const bool left = k > 0 && changes[k - 1].row == changes[k].row;
+        const bool right = end < count && changes[end].row == changes[k].row && inks[end] != no_ink;
+        for (size_t j = k; j < end; ++j) {
+            const int to_left = left ? changes[j].column - changes[k - 1].column : std::numeric_limits<int>::max();
+            const int to_right = right ? changes[end].column - changes[j].column : std::numeric_limits<int>::max();
+            if (left && to_left <= to_right) inks[j] = inks[k - 1];
+            else if (right) inks[j] = inks[end];
+        }
+        k = end;
+    }
+    // A counting sort over the colours, which are few (a palette's and the margin's), in the
+    // order they first come.
+    std::vector<TermColor>& colors = work.colors;
+    std::vector<size_t>& starts = work.starts;
+    std::vector<uint32_t>& groups = work.groups;
+    colors.clear();
+    starts.clear();
+    groups.resize(count);
+    uint32_t last = 0;
+    for (size_t k = 0; k < count; ++k) {
+        if (colors.empty() || colors[last] != inks[k]) {
+            last = 0;
+            while (last < colors.size() && colors[last] != inks[k]) ++last;
+            if (last == colors.size()) {
+                colors.push_back(inks[k]);
+                starts.push_back(0);
+            }
+        }
+        groups[k] = last;
+        ++starts[last];
+    }
+    size_t at = 0;
+    for (size_t& start : starts) at += std::exchange(start, at);
+    std::vector<Change>& ordered = work.ordered;
+    ordered.resize(changes.size());
+    for (size_t k = 0; k < count; ++k) ordered[starts[groups[k]]++] = changes[k];
+    std::swap(changes, ordered);
 }
 
 // Bytes gathered in a buffer of its own and handed to the string now and then: a cell's bytes
@@ -374,7 +445,10 @@ const std::string& FrameRenderer::render(const CellPicture& shown, const CellPic
     out_.clear();
     out_ += frame_begin(style);
     {
-        Writer writer(style, next, ground_of(changes_.data(), count), out_);
+        const TermColor ground = ground_of(changes_.data(), count);
+        order_by_colour(changes_, count, ground, order_);
+        count_runs(changes_, count);
+        Writer writer(style, next, ground, out_);
         // Drawing every cell leaves the terminal around them as it was: blank it first.
         if (next.has_margins() && !shown.same_layout(next)) writer.blank_terminal();
         for (size_t k = 0; k < count; ++k) writer.cell(changes_[k]);

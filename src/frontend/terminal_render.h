@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,7 @@ struct RenderStyle {
 };
 
 // The bytes that turn a terminal showing `shown` into one showing `next`: only the cells that
-// differ, with the shortest cursor moves, and colours set only where they change. A `shown` laid
+// differ, colour by colour, with the shortest cursor moves, and colours set only where they change. A `shown` laid
 // out otherwise (or empty) stands for a terminal whose contents are unknown: all the cells are
 // drawn, and the terminal around them blanked. Wrapped in synchronized-output marks when the
 // style says so.
@@ -31,8 +32,17 @@ public:
         Cell cell;
     };
 
+    // The working memory of writing the changes colour by colour.
+    struct Order {
+        std::vector<TermColor> inks, colors;
+        std::vector<uint32_t> groups;
+        std::vector<size_t> starts;
+        std::vector<Change> ordered;
+    };
+
 private:
     std::vector<Change> changes_;
+    Order order_;
     std::string out_;
 };
 

@@ -224,6 +224,24 @@ TEST(TerminalRender, EachCellTakesTheFormThatWritesLeast) {
     }
 }
 
+TEST(TerminalRender, ChangesAreWrittenColourByColourWithTheGroundGoingToItsNearestStar) {
+    // A red star and a blue one over two rows; the blue one has moved left, leaving column 9 of
+    // the first row to the ground. Row by row, the colour would be set four times.
+    const TermColor red = 0xFF0000, blue = 0x0000FF;
+    CellPicture before = blank(12, 2), after = blank(12, 2);
+    before.cells[9] = {blue, 0};
+    for (int row : {0, 1}) {
+        after.cells[static_cast<size_t>(row * 12 + 1)] = {red, 0};
+        after.cells[static_cast<size_t>(row * 12 + 8)] = {blue, 0};
+    }
+    EXPECT_EQ(frontend::render_frame(before, after, {ColorDepth::truecolor, false}),
+              "\x1b[1;2H\x1b[38;2;255;0;0;48;2;0;0;0m\u2580"
+              "\x1b[2;2H\u2580"
+              "\x1b[1;9H\x1b[38;2;0;0;255m\u2580 "
+              "\x1b[2;9H\u2580"
+              "\x1b[m");
+}
+
 TEST(TerminalRender, ReplayedFramesShowExactlyTheNextPicture) {
     std::mt19937 random(7);
     // A small terminal, a large one where relative moves beat the absolute ones more often, and
