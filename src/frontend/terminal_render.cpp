@@ -116,58 +116,81 @@ TermColor ground_of(const Change* changes, size_t count) {
 // a cell that is all ground.
 constexpr TermColor no_ink = unset;
 TermColor ink_of(const Cell& cell, TermColor ground) {
-    if (cell.top != ground) return cell.top;
-    if (cell.bottom != ground) return cell.bottom;
-    return no_ink;
+    const TermColor lower = cell.bottom != ground ? cell.bottom : no_ink;
+    return cell.top != ground ? cell.top : lower;
 }
+
+// Numbers the colours 0, 1, 2, ... in the order they first come, through a small table in which
+// a colour is found at its first look nearly always. Past as many colours as the table holds
+// (which no picture of 16 colours comes near), the rest share the last group.
+class ColorGroups {
+public:
+    ColorGroups() { colors_.fill(empty); }
+
+    uint32_t group_of(TermColor color) {
+        uint32_t slot = (color * 0x9E3779B1u) >> 24;
+        for (size_t looks = 0; looks < colors_.size(); ++looks, slot = (slot + 1) % colors_.size()) {
+            if (colors_[slot] == color) return groups_[slot];
+            if (colors_[slot] == empty && count_ < colors_.size()) {
+                colors_[slot] = color;
+                return groups_[slot] = count_++;
+            }
+        }
+        return count_ - 1;
+    }
+
+private:
+    static constexpr TermColor empty = 0xFFFFFFFEu;  // no colour: they are 24 bits at most
+    std::array<TermColor, 256> colors_;
+    std::array<uint32_t, 256> groups_;
+    uint32_t count_ = 0;
+};
 
 // Taken row by row, the changes switch colour at almost every star, and a colour costs twice what
 // a cursor move does: so they are written colour by colour, each colour's cells row by row. A cell
 // that turns back to the ground goes with the nearest cell of a colour in its row (mostly the star
 // that has just left it), so that the move to it stays short; one with none in its row goes with
-// the other such cells.
+// the other such cells. Whether a cell is ground cannot be foreseen, so the passes choose in
+// arithmetic rather than in branches.
 void order_by_colour(std::vector<Change>& changes, size_t count, TermColor ground, ChangeOrder& work) {
     std::vector<TermColor>& inks = work.inks;
+    std::vector<int>& distances = work.distances;  // to the colour a ground cell goes with
     inks.resize(count);
-    for (size_t k = 0; k < count; ++k) inks[k] = ink_of(changes[k].cell, ground);
-    for (size_t k = 0; k < count;) {
-        if (inks[k] != no_ink) {
-            ++k;
-            continue;
-        }
-        // A stretch of ground cells, between the cells of a colour (if any) in the same row.
-        size_t end = k;
-        while (end < count && inks[end] == no_ink && changes[end].row == changes[k].row) ++end;
-        const bool left = k > 0 && changes[k - 1].row == changes[k].row;
-        const bool right = end < count && changes[end].row == changes[k].row && inks[end] != no_ink;
-        for (size_t j = k; j < end; ++j) {
-            const int to_left = left ? changes[j].column - changes[k - 1].column : std::numeric_limits<int>::max();
-            const int to_right = right ? changes[end].column - changes[j].column : std::numeric_limits<int>::max();
-            if (left && to_left <= to_right) inks[j] = inks[k - 1];
-            else if (right) inks[j] = inks[end];
-        }
-        k = end;
+    distances.resize(count);
+    constexpr int far = std::numeric_limits<int>::max();
+    // The nearest cell of a colour on the left, then on the right, where nearer.
+    TermColor near_ink = no_ink;
+    int near_row = -1, near_column = 0;
+    for (size_t k = 0; k < count; ++k) {
+        const Change& c = changes[k];
+        const TermColor ink = ink_of(c.cell, ground);
+        const bool ground_cell = ink == no_ink, same_row = near_row == c.row;
+        inks[k] = ground_cell ? (same_row ? near_ink : no_ink) : ink;
+        distances[k] = ground_cell & same_row ? c.column - near_column : far;
+        near_ink = ground_cell ? near_ink : ink;
+        near_row = ground_cell ? near_row : c.row;
+        near_column = ground_cell ? near_column : c.column;
     }
-    // A counting sort over the colours, which are few (a palette's and the margin's), in the
-    // order they first come.
-    std::vector<TermColor>& colors = work.colors;
+    near_row = -1;
+    for (size_t k = count; k-- > 0;) {
+        const Change& c = changes[k];
+        const bool ground_cell = ink_of(c.cell, ground) == no_ink;
+        const bool nearer = ground_cell & (near_row == c.row) && near_column - c.column < distances[k];
+        inks[k] = nearer ? near_ink : inks[k];
+        near_ink = ground_cell ? near_ink : inks[k];
+        near_row = ground_cell ? near_row : c.row;
+        near_column = ground_cell ? near_column : c.column;
+    }
+    // A counting sort over the colours, which are few (a palette's and the margin's).
+    ColorGroups color_groups;
     std::vector<size_t>& starts = work.starts;
     std::vector<uint32_t>& groups = work.groups;
-    colors.clear();
     starts.clear();
     groups.resize(count);
-    uint32_t last = 0;
     for (size_t k = 0; k < count; ++k) {
-        if (colors.empty() || colors[last] != inks[k]) {
-            last = 0;
-            while (last < colors.size() && colors[last] != inks[k]) ++last;
-            if (last == colors.size()) {
-                colors.push_back(inks[k]);
-                starts.push_back(0);
-            }
-        }
-        groups[k] = last;
-        ++starts[last];
+        groups[k] = color_groups.group_of(inks[k]);
+        if (groups[k] == starts.size()) starts.push_back(0);
+        ++starts[groups[k]];
     }
     size_t at = 0;
     for (size_t& start : starts) at += std::exchange(start, at);

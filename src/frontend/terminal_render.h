@@ -34,7 +34,8 @@ public:
 
     // The working memory of writing the changes colour by colour.
     struct Order {
-        std::vector<TermColor> inks, colors;
+        std::vector<TermColor> inks;
+        std::vector<int> distances;
         std::vector<uint32_t> groups;
         std::vector<size_t> starts;
         std::vector<Change> ordered;
