@@ -270,6 +270,15 @@ TEST(TerminalRender, ReplayedFramesShowExactlyTheNextPicture) {
     }
 }
 
+TEST(TerminalRender, AFrameOfMoreColoursThanTheOrderTellsApartIsShownExactly) {
+    // 600 colours in a frame: past a few hundred the order stops telling them apart.
+    CellPicture shown = blank(40, 15), next = shown;
+    for (size_t k = 0; k < next.cells.size(); ++k) next.cells[k] = {static_cast<TermColor>(k * 7919 + 1), static_cast<TermColor>(k)};
+    MiniTerminal terminal(shown);
+    terminal.play(frontend::render_frame(shown, next, {ColorDepth::truecolor, false}), ColorDepth::truecolor);
+    EXPECT_EQ(terminal.cells(), next.cells);
+}
+
 TEST(TerminalRender, AFrameOfAnotherSizeIsDrawnWhole) {
     CellPicture big = blank(6, 4, 0x010101);
     std::string bytes = frontend::render_frame(blank(5, 4, 0x010101), big, {ColorDepth::truecolor, false});
