@@ -237,6 +237,56 @@ INSTANTIATE_TEST_SUITE_P(Endings, WindowEndToEnd,
                              return name;
                          });
 
+// Whether a window manager runs on the display: a client has taken the root window's redirection.
+bool window_manager_runs(const PrivateDisplay& display) {
+    Display* connection = XOpenDisplay(display.name().c_str());
+    if (!connection) return false;
+    XWindowAttributes root;
+    const bool runs = XGetWindowAttributes(connection, DefaultRootWindow(connection), &root) &&
+                      (root.all_event_masks & SubstructureRedirectMask) != 0;
+    XCloseDisplay(connection);
+    return runs;
+}
+
+// The fullscreen window covers the whole display of 1024x768 and ends on a key. A window manager
+// is asked to make it fullscreen (so that it goes above the manager's panels); a bare X server
+// has nobody to ask, and the window is simply as large as the display.
+void expect_whole_display_covered(const PrivateDisplay& display, bool managed) {
+    Child nimbrel({NIMBREL_BINARY, "-w=2"}, nimbrel_environment(display, "fullscreen"));
+    ASSERT_TRUE(eventually([&] { return shows_stars(display); }, 20s)) << nimbrel.output();
+    std::string id = display.run({"xdotool", "search", "--name", "^nimbrel$"}).output;
+    id = id.substr(0, id.find('\n'));
+    ASSERT_FALSE(id.empty());
+    const std::string geometry = display.run({"xwininfo", "-id", id}).output;
+    for (const char* line : {"Absolute upper-left X:  0\n", "Absolute upper-left Y:  0\n", "Width: 1024\n", "Height: 768\n"}) {
+        EXPECT_NE(geometry.find(line), std::string::npos) << line << " in " << geometry;
+    }
+    const std::string state = display.run({"xprop", "-id", id, "_NET_WM_STATE"}).output;
+    EXPECT_EQ(state.find("_NET_WM_STATE_FULLSCREEN") != std::string::npos, managed) << state;
+    ASSERT_EQ(display.run({"xdotool", "key", "q"}).status, 0);
+    std::optional<int> status = nimbrel.wait(10s);
+    ASSERT_TRUE(status.has_value()) << "still running after a key";
+    EXPECT_EQ(*status, 0) << nimbrel.output();
+}
+
+TEST(WindowFullscreen, WithoutAWindowManagerTheWindowIsTheDisplaysSize) {
+    SKIP_WITHOUT_X_TOOLS();
+    PrivateDisplay display;
+    ASSERT_TRUE(display.ok()) << "Xvfb did not start: " << display.problems();
+    ASSERT_FALSE(window_manager_runs(display));
+    expect_whole_display_covered(display, false);
+}
+
+TEST(WindowFullscreen, UnderAWindowManagerTheWindowIsFullscreen) {
+    SKIP_WITHOUT_X_TOOLS();
+    if (!testing_support::tool_available("openbox")) GTEST_SKIP() << "openbox is not installed";
+    PrivateDisplay display;
+    ASSERT_TRUE(display.ok()) << "Xvfb did not start: " << display.problems();
+    Child manager({"openbox"}, {display.variable()});
+    ASSERT_TRUE(eventually([&] { return window_manager_runs(display); }, 15s)) << manager.output();
+    expect_whole_display_covered(display, true);
+}
+
 TEST(WindowHack, DrawsIntoTheDaemonsWindowAndEndsOnSigterm) {
     SKIP_WITHOUT_X_TOOLS();
     PrivateDisplay display;

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <array>
@@ -69,6 +70,18 @@ unsigned long daemon_window_id(const char* text) {
     unsigned long long id = std::strtoull(text, &end, 0);
     if (errno != 0 || end == text || *end != '\0' || id > 0x1FFFFFFFu) return 0;
     return static_cast<unsigned long>(id);
+}
+
+// Whether the window's X display has a window manager: the one client that may redirect what
+// others do to the root window's children.
+bool window_manager_runs(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    Display* display = info.info.x11.display;
+    XWindowAttributes root;
+    if (!XGetWindowAttributes(display, DefaultRootWindow(display), &root)) return true;
+    return (root.all_event_masks & SubstructureRedirectMask) != 0;
 }
 
 // From here on the window's loss ends the run. What its making provoked is taken in first, so it
@@ -173,12 +186,19 @@ private:
         }
         int display = pointer_display();
         if (kind == WindowKind::fullscreen) {
-            // The display's own size as well, for a desktop without a window manager to carry out
-            // the fullscreen request.
+            // The display's own size, which is all there is to it on an X display without a
+            // window manager: nothing there would carry out a fullscreen request, and SDL waits a
+            // tenth of a second for its answer, on the way in and again on the way out, while a
+            // window that is mapped last is above all others anyway. A window manager is asked,
+            // so that the window goes above its panels.
             SDL_Rect bounds{0, 0, host::screen_width, host::screen_height};
             SDL_GetDisplayBounds(display, &bounds);
-            return SDL_CreateWindow("nimbrel", bounds.x, bounds.y, bounds.w, bounds.h,
-                                    SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
+            SDL_Window* window = SDL_CreateWindow("nimbrel", bounds.x, bounds.y, bounds.w, bounds.h,
+                                                  SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+            if (!window) return nullptr;
+            if (!x11_ || window_manager_runs(window)) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+            SDL_ShowWindow(window);
+            return window;
         }
         int where = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
         SDL_Point size = window_size(display);
