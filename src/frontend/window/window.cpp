@@ -72,16 +72,17 @@ unsigned long daemon_window_id(const char* text) {
     return static_cast<unsigned long>(id);
 }
 
-// Whether the window's X display has a window manager: the one client that may redirect what
-// others do to the root window's children.
-bool window_manager_runs(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
-    Display* display = info.info.x11.display;
+// Whether the X display has a window manager: the one client that may redirect what others do to
+// the root window's children. Asked on a connection of its own: SDL shows its own only through a
+// window, and the window is to be made according to the answer.
+bool window_manager_runs() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return true;
     XWindowAttributes root;
-    if (!XGetWindowAttributes(display, DefaultRootWindow(display), &root)) return true;
-    return (root.all_event_masks & SubstructureRedirectMask) != 0;
+    const bool runs = !XGetWindowAttributes(display, DefaultRootWindow(display), &root) ||
+                      (root.all_event_masks & SubstructureRedirectMask) != 0;
+    XCloseDisplay(display);
+    return runs;
 }
 
 // From here on the window's loss ends the run. What its making provoked is taken in first, so it
@@ -193,12 +194,9 @@ private:
             // so that the window goes above its panels.
             SDL_Rect bounds{0, 0, host::screen_width, host::screen_height};
             SDL_GetDisplayBounds(display, &bounds);
-            SDL_Window* window = SDL_CreateWindow("nimbrel", bounds.x, bounds.y, bounds.w, bounds.h,
-                                                  SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
-            if (!window) return nullptr;
-            if (!x11_ || window_manager_runs(window)) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-            SDL_ShowWindow(window);
-            return window;
+            const bool ask = !x11_ || window_manager_runs();
+            return SDL_CreateWindow("nimbrel", bounds.x, bounds.y, bounds.w, bounds.h,
+                                    SDL_WINDOW_BORDERLESS | (ask ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
         }
         int where = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
         SDL_Point size = window_size(display);
