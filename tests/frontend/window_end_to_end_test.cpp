@@ -248,6 +248,25 @@ bool window_manager_runs(const PrivateDisplay& display) {
     return runs;
 }
 
+// Whether the window manager has come as far as mapping the windows it is asked to: a manager
+// that has only just taken the root window's redirection may still drop the requests of its
+// first moments (and a window whose request is dropped is never mapped). A probe window is
+// asked again until it is mapped.
+bool window_manager_maps(const PrivateDisplay& display) {
+    Display* connection = XOpenDisplay(display.name().c_str());
+    if (!connection) return false;
+    Window probe = XCreateSimpleWindow(connection, DefaultRootWindow(connection), 0, 0, 1, 1, 0, 0, 0);
+    const bool mapped = eventually([&] {
+        XMapWindow(connection, probe);
+        XSync(connection, False);
+        XWindowAttributes attributes;
+        return XGetWindowAttributes(connection, probe, &attributes) && attributes.map_state == IsViewable;
+    }, 15s);
+    XDestroyWindow(connection, probe);
+    XCloseDisplay(connection);
+    return mapped;
+}
+
 // The fullscreen window covers the whole display of 1024x768 and ends on a key. A window manager
 // is asked to make it fullscreen (so that it goes above the manager's panels); a bare X server
 // has nobody to ask, and the window is simply as large as the display.
@@ -284,6 +303,7 @@ TEST(WindowFullscreen, UnderAWindowManagerTheWindowIsFullscreen) {
     ASSERT_TRUE(display.ok()) << "Xvfb did not start: " << display.problems();
     Child manager({"openbox"}, {display.variable()});
     ASSERT_TRUE(eventually([&] { return window_manager_runs(display); }, 15s)) << manager.output();
+    ASSERT_TRUE(window_manager_maps(display)) << manager.output();
     expect_whole_display_covered(display, true);
 }
 
