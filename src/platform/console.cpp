@@ -1,19 +1,17 @@
 #include "platform/console.h"
 
 #include <iconv.h>
-#include <langinfo.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
-#include <clocale>
 #include <csignal>
 #include <cstring>
 #include <string>
 
 #include "platform/host/machine_state.h"
 #include "platform/host/presenter.h"
+#include "platform/host/terminal_charset.h"
 #include "platform/host/termination.h"
 #include "platform/host/write_all.h"
 
@@ -29,31 +27,12 @@ bool is_ascii(const char* text, size_t length) {
     return true;
 }
 
-// The terminal's character set: the locale's, or, where that locale is not installed, what its
-// name says (ja_JP.UTF-8 is still a UTF-8 terminal).
-std::string terminal_charset() {
-    if (std::setlocale(LC_CTYPE, "")) return nl_langinfo(CODESET);
-    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (!value || !*value) continue;
-        std::string locale = value;
-        size_t dot = locale.find('.');
-        if (dot == std::string::npos) return "UTF-8";
-        return locale.substr(dot + 1, locale.find('@') - dot - 1);
-    }
-    return "UTF-8";
-}
-
 // A terminal shows the texts in its own character set; the program's texts are Shift-JIS.
 // Returns (iconv_t)-1 when no conversion is needed or none is to be had.
 iconv_t terminal_converter() {
     static iconv_t converter = [] {
-        std::string charset = terminal_charset();
-        for (char& c : charset) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (charset == "SHIFT_JIS" || charset == "SJIS" || charset == "CP932" ||
-            charset == "WINDOWS-31J") {
-            return reinterpret_cast<iconv_t>(-1);
-        }
+        const std::string charset = host::terminal_charset();
+        if (host::is_shift_jis(charset)) return reinterpret_cast<iconv_t>(-1);
         return iconv_open(charset.c_str(), "CP932");
     }();
     return converter;

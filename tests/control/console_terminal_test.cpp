@@ -4,21 +4,21 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <initializer_list>
 #include <string>
 
 #include "control/messages.h"
 
 namespace {
 
-// Runs the binary with a terminal as its standard output and returns what the terminal received.
-std::string run_on_terminal(const char* locale) {
+// Runs the binary with a terminal as its standard output, in the locale of the given variables
+// (NAME=value; the others unset), and returns what the terminal received.
+std::string run_on_terminal(std::initializer_list<const char*> locale) {
     int master = -1;
     pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
     if (pid == 0) {
-        setenv("LANG", locale, 1);
-        unsetenv("LC_ALL");
-        unsetenv("LC_CTYPE");
-        unsetenv("LC_MESSAGES");
+        for (const char* name : {"LANG", "LC_ALL", "LC_CTYPE", "LC_MESSAGES"}) unsetenv(name);
+        for (const char* setting : locale) putenv(const_cast<char*>(setting));
         setenv("NIMBREL_DISPLAY", "none", 1);
         setenv("NIMBREL_CLOCK", "1", 1);
         execl(NIMBREL_BINARY, "nimbrel", "-?", static_cast<char*>(nullptr));
@@ -40,15 +40,25 @@ std::string run_on_terminal(const char* locale) {
 }
 
 TEST(ConsoleOnTerminal, JapaneseTextIsShownInTheTerminalsCharacterSet) {
-    std::string shown = run_on_terminal("ja_JP.UTF-8");
+    std::string shown = run_on_terminal({"LANG=ja_JP.UTF-8"});
     EXPECT_NE(shown.find("使い方     : nimbrel [options]"), std::string::npos);
     EXPECT_NE(shown.find("    -s=<star>  : 星の数            (default  40)"), std::string::npos);
     EXPECT_NE(shown.find("\x1b[7;43m NIMB \x1b[m"), std::string::npos);
 }
 
 TEST(ConsoleOnTerminal, ShiftJisTerminalGetsTheBytesUnchanged) {
-    std::string shown = run_on_terminal("ja_JP.SJIS");
+    std::string shown = run_on_terminal({"LANG=ja_JP.SJIS"});
     EXPECT_NE(shown.find(std::string(usage_text_ja[4]).substr(0, 48)), std::string::npos);
+}
+
+// Japanese messages asked for on a terminal whose character set has no Japanese in it: the
+// texts would be stray bytes there, so they come in English.
+TEST(ConsoleOnTerminal, ATerminalWithoutJapaneseGetsTheEnglishTexts) {
+    std::string shown = run_on_terminal({"LC_MESSAGES=ja_JP.UTF-8", "LC_CTYPE=C"});
+    EXPECT_NE(shown.find("usage  : nimbrel [options]"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find('\x82'), std::string::npos) << shown;
+    // LC_ALL speaks for both.
+    EXPECT_NE(run_on_terminal({"LC_ALL=ja_JP.UTF-8", "LC_CTYPE=C"}).find("使い方"), std::string::npos);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/host/config.h"
 
+#include "platform/host/terminal_charset.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -64,7 +66,7 @@ bool is_pc98(MachineKind kind) {
 
 Config config_from_environment(std::string* problem) {
     Config config;
-    config.japanese = locale_is_japanese();
+    config.japanese = locale_is_japanese() && japanese_can_be_shown();
 
     choose(problem, "NIMBREL_MACHINE", config.machine,
            {{"at", MachineKind::pc_at},

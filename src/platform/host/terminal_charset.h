@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace host {
+
+// The character set of the terminal the locale describes: its LC_CTYPE's, or, where that locale
+// is not installed, what its name says (ja_JP.UTF-8 is still a UTF-8 terminal). The process's
+// own locale is left as it is.
+std::string terminal_charset();
+
+// Whether texts in this character set are the program's own Shift-JIS bytes.
+bool is_shift_jis(std::string_view charset);
+
+// Whether the program's Japanese texts can be read where standard output goes: anywhere but a
+// terminal whose character set has no Japanese (a locale of LC_CTYPE=C with Japanese messages),
+// where they would come out as stray bytes.
+bool japanese_can_be_shown();
+
+}  // namespace host
