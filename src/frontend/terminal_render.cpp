@@ -166,7 +166,7 @@ void order_by_colour(std::vector<Change>& changes, size_t count, TermColor groun
         const TermColor ink = ink_of(c.cell, ground);
         const bool ground_cell = ink == no_ink, same_row = near_row == c.row;
         inks[k] = ground_cell ? (same_row ? near_ink : no_ink) : ink;
-        distances[k] = ground_cell & same_row ? c.column - near_column : far;
+        distances[k] = (ground_cell && same_row) ? c.column - near_column : far;
         near_ink = ground_cell ? near_ink : ink;
         near_row = ground_cell ? near_row : c.row;
         near_column = ground_cell ? near_column : c.column;
@@ -175,7 +175,7 @@ void order_by_colour(std::vector<Change>& changes, size_t count, TermColor groun
     for (size_t k = count; k-- > 0;) {
         const Change& c = changes[k];
         const bool ground_cell = ink_of(c.cell, ground) == no_ink;
-        const bool nearer = ground_cell & (near_row == c.row) && near_column - c.column < distances[k];
+        const bool nearer = ground_cell && near_row == c.row && near_column - c.column < distances[k];
         inks[k] = nearer ? near_ink : inks[k];
         near_ink = ground_cell ? near_ink : inks[k];
         near_row = ground_cell ? near_row : c.row;
