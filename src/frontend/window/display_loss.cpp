@@ -4,10 +4,16 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "platform/host/termination.h"
+
 namespace frontend {
 namespace {
 
+// A run already asked to end loses its window as part of that ending: the screensaver daemon
+// ends a hack with SIGTERM and takes its window down at the same moment. It ends as asked, with
+// that signal's status and nothing written.
 [[noreturn]] void end_as_hang_up(const char* message, size_t length) {
+    if (int asked = host::termination_signal()) _exit(128 + asked);
     ssize_t ignored = write(STDERR_FILENO, message, length);
     (void)ignored;
     _exit(128 + SIGHUP);

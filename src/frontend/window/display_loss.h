@@ -3,6 +3,10 @@
 
 namespace frontend {
 
+// In a run already asked to end by a signal, each of these losses ends it as that signal would,
+// with nothing written: the screensaver daemon sends SIGTERM and takes its window down at the same
+// moment.
+
 // When the connection to the X display is lost, the window is gone with it: the run ends as a
 // hang-up ends it (status 128 + SIGHUP), with nothing more written, instead of the display
 // library's own exit tearing the process down under its running threads.
