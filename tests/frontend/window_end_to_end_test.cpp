@@ -358,42 +358,36 @@ private:
     Window window_ = 0;
 };
 
-TEST(WindowHack, ADestroyedDaemonWindowEndsTheRunAsAHangUp) {
+// The daemon's window destroyed under a run ends it as a hang-up that says so. But the daemon ends
+// a hack with SIGTERM and takes its window down at the same moment (as it unblanks, or as it
+// exits): the window's loss is then part of that ending, which keeps SIGTERM's status and says
+// nothing. Stopped meanwhile, the run surely gets the signal before it sees the window gone.
+TEST(WindowHack, ADestroyedDaemonWindowEndsTheRunAsAHangUpUnlessTheRunWasAskedToEnd) {
     SKIP_WITHOUT_X_TOOLS();
-    PrivateDisplay display;
-    ASSERT_TRUE(display.ok()) << "Xvfb did not start: " << display.problems();
-    DaemonWindow daemon(display);
-    ASSERT_TRUE(daemon.ok());
-    std::vector<std::string> environment = nimbrel_environment(display, "auto");
-    environment.push_back(daemon.variable());
-    Child nimbrel({NIMBREL_BINARY, "-w=2"}, environment);
-    ASSERT_TRUE(eventually([&] { return shows_stars(display); }, 20s)) << nimbrel.output();
-    daemon.destroy();
-    expect_lost_window_ending(nimbrel, "nimbrel: the window was destroyed\n");
-}
-
-// The daemon ends a hack with SIGTERM and takes its window down at the same moment (as it
-// unblanks, or as it exits): the window's loss is then part of that ending, which keeps SIGTERM's
-// status and says nothing. Stopped meanwhile, the run surely gets the signal before it sees the
-// window gone.
-TEST(WindowHack, TheDaemonsSigtermWithItsWindowGoneEndsTheRunQuietly) {
-    SKIP_WITHOUT_X_TOOLS();
-    PrivateDisplay display;
-    ASSERT_TRUE(display.ok()) << "Xvfb did not start: " << display.problems();
-    DaemonWindow daemon(display);
-    ASSERT_TRUE(daemon.ok());
-    std::vector<std::string> environment = nimbrel_environment(display, "auto");
-    environment.push_back(daemon.variable());
-    Child nimbrel({NIMBREL_BINARY, "-w=2"}, environment);
-    ASSERT_TRUE(eventually([&] { return shows_stars(display); }, 20s)) << nimbrel.output();
-    nimbrel.signal(SIGSTOP);
-    nimbrel.signal(SIGTERM);
-    daemon.destroy();
-    nimbrel.signal(SIGCONT);
-    std::optional<int> status = nimbrel.wait(10s);
-    ASSERT_TRUE(status.has_value()) << "still running after SIGTERM";
-    EXPECT_EQ(*status, 128 + SIGTERM) << nimbrel.output();
-    EXPECT_EQ(nimbrel.output(), "");
+    for (bool asked_to_end : {false, true}) {
+        SCOPED_TRACE(asked_to_end ? "after SIGTERM" : "alone");
+        PrivateDisplay display;
+        ASSERT_TRUE(display.ok()) << "Xvfb did not start: " << display.problems();
+        DaemonWindow daemon(display);
+        ASSERT_TRUE(daemon.ok());
+        std::vector<std::string> environment = nimbrel_environment(display, "auto");
+        environment.push_back(daemon.variable());
+        Child nimbrel({NIMBREL_BINARY, "-w=2"}, environment);
+        ASSERT_TRUE(eventually([&] { return shows_stars(display); }, 20s)) << nimbrel.output();
+        if (!asked_to_end) {
+            daemon.destroy();
+            expect_lost_window_ending(nimbrel, "nimbrel: the window was destroyed\n");
+            continue;
+        }
+        nimbrel.signal(SIGSTOP);
+        nimbrel.signal(SIGTERM);
+        daemon.destroy();
+        nimbrel.signal(SIGCONT);
+        std::optional<int> status = nimbrel.wait(10s);
+        ASSERT_TRUE(status.has_value()) << "still running after SIGTERM";
+        EXPECT_EQ(*status, 128 + SIGTERM) << nimbrel.output();
+        EXPECT_EQ(nimbrel.output(), "");
+    }
 }
 
 // The daemon's window can be gone before the hack looks at it (or the variable is stale): the run
