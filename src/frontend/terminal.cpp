@@ -37,8 +37,11 @@ namespace {
 // every terminal answers, so that its answer shows that the first one has come, if it comes.
 constexpr std::string_view take_over_bytes = "\x1b[?1049h\x1b[?1003h\x1b[?1006h\x1b[?2026$p\x1b[c";
 constexpr std::string_view mouse_off_bytes = "\x1b[?1006l\x1b[?1003l";
+// The screen is wiped before the main screen comes back: a terminal that ignored the switch to
+// its alternate screen (GNU screen's default) would otherwise keep the picture under the shell's
+// next lines, and on one that took it, the wipe falls on the alternate screen, which is left.
 constexpr std::string_view give_back_bytes =
-    "\x1b[?1006l\x1b[?1003l\x1b[?2026l\x1b[m\x1b[?25h\x1b[?1049l";
+    "\x1b[?1006l\x1b[?1003l\x1b[?2026l\x1b[m\x1b[H\x1b[2J\x1b[?25h\x1b[?1049l";
 constexpr std::string_view attributes_query = "\x1b[c";
 constexpr std::string_view clear_bytes = "\x1b[m\x1b[2J";
 constexpr int synchronized_output_mode = 2026;

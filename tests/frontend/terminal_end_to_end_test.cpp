@@ -329,6 +329,27 @@ const std::string clean_environment =
     "env -u NIMBREL_CLOCK -u NIMBREL_CAPTURE -u NIMBREL_MACHINE -u COLUMNS -u LINES -u DISPLAY -u WAYLAND_DISPLAY "
     "-u XSCREENSAVER_WINDOW LANG=C ";
 
+// A terminal that ignores the switch to its alternate screen (GNU screen's default; tmux with
+// alternate-screen off) is drawn on itself: the picture is wiped when the run ends, rather than
+// left under the shell's next lines.
+TEST(TerminalEndToEndNoAlternateScreen, ThePictureIsWipedAtTheEnd) {
+    if (!testing_support::tool_available("tmux")) GTEST_SKIP() << "tmux is not installed";
+    const TestFolder folder("no alternate screen");
+    const fs::path go = folder.path / "go";
+    std::ofstream(folder.path / "run.sh") << "while [ ! -e " << go << " ]; do sleep 0.05; done\n"
+                                          << program_command(folder.path / "pid") << "\necho status=$?\nexec sleep 600\n";
+    TmuxPane pane("sh " + (folder.path / "run.sh").string());
+    pane.run({"set-option", "-w", "-t", "test", "alternate-screen", "off"});
+    std::ofstream(go).put('\n');
+    ASSERT_TRUE(eventually([&] { return has_coloured_cells(pane.text_with_colours()); }, 15s)) << pane.text();
+    pane.run({"send-keys", "-t", "test", "q"});
+    ASSERT_TRUE(eventually([&] { return pane.text().find("status=0") != std::string::npos; }, 15s)) << pane.text();
+    const std::string shown = pane.text();
+    EXPECT_NE(shown.find("NIMB"), std::string::npos) << shown;
+    for (const char* glyph : {"\u2580", "\u2584", "\u2588"}) EXPECT_EQ(shown.find(glyph), std::string::npos) << shown;
+    EXPECT_FALSE(has_coloured_cells(pane.text_with_colours())) << shown;
+}
+
 // A terminal that does not know its size (serial consoles report 0x0) still shows the star field,
 // at 80x24; one that claims the largest size there is gets no more cells than the screen has
 // pixels, and the run goes on. A key ends it either way, the modes as they were.
