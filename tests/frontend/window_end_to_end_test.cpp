@@ -296,15 +296,42 @@ TEST(WindowFullscreen, WithoutAWindowManagerTheWindowIsTheDisplaysSize) {
     expect_whole_display_covered(display, false);
 }
 
-TEST(WindowFullscreen, UnderAWindowManagerTheWindowIsFullscreen) {
-    SKIP_WITHOUT_X_TOOLS();
-    if (!testing_support::tool_available("openbox")) GTEST_SKIP() << "openbox is not installed";
-    PrivateDisplay display;
-    ASSERT_TRUE(display.ok()) << "Xvfb did not start: " << display.problems();
-    Child manager({"openbox"}, {display.variable()});
-    ASSERT_TRUE(eventually([&] { return window_manager_runs(display); }, 15s)) << manager.output();
-    ASSERT_TRUE(window_manager_maps(display)) << manager.output();
-    expect_whole_display_covered(display, true);
+// A display with a window manager on it, once the manager maps the windows it is asked to.
+class ManagedDisplay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SKIP_WITHOUT_X_TOOLS();
+        if (!testing_support::tool_available("openbox")) GTEST_SKIP() << "openbox is not installed";
+        display_ = std::make_unique<PrivateDisplay>();
+        ASSERT_TRUE(display_->ok()) << "Xvfb did not start: " << display_->problems();
+        manager_ = std::make_unique<Child>(std::vector<std::string>{"openbox"}, std::vector<std::string>{display_->variable()});
+        ASSERT_TRUE(eventually([&] { return window_manager_runs(*display_); }, 15s)) << manager_->output();
+        ASSERT_TRUE(window_manager_maps(*display_)) << manager_->output();
+    }
+    const PrivateDisplay& display() const { return *display_; }
+
+private:
+    std::unique_ptr<PrivateDisplay> display_;
+    std::unique_ptr<Child> manager_;
+};
+
+TEST_F(ManagedDisplay, TheFullscreenWindowIsFullscreen) { expect_whole_display_covered(display(), true); }
+
+// A window manager frames a plain window and places it, moving it under a pointer at rest (and a
+// fullscreen one may be placed as well): that is no movement of the pointer, and the run goes on
+// until the pointer moves.
+TEST_F(ManagedDisplay, APointerAtRestUnderAWindowThatIsPlacedIsNoMovement) {
+    for (const char* kind : {"window", "fullscreen"}) {
+        SCOPED_TRACE(kind);
+        ASSERT_EQ(display().run({"xdotool", "mousemove", "512", "384"}).status, 0);
+        Child nimbrel({NIMBREL_BINARY, "-w=2"}, nimbrel_environment(display(), kind));
+        ASSERT_TRUE(eventually([&] { return shows_stars(display()); }, 20s)) << nimbrel.output();
+        EXPECT_FALSE(nimbrel.wait(1500ms).has_value()) << nimbrel.output();
+        ASSERT_EQ(display().run({"xdotool", "mousemove", "600", "450"}).status, 0);
+        std::optional<int> status = nimbrel.wait(10s);
+        ASSERT_TRUE(status.has_value()) << "still running after the pointer moved";
+        EXPECT_EQ(*status, 0) << nimbrel.output();
+    }
 }
 
 TEST(WindowHack, DrawsIntoTheDaemonsWindowAndEndsOnSigterm) {

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string_view>
 #include <filesystem>
+#include <optional>
 
 #include "frontend/dos_key.h"
 #include "frontend/picture_fit.h"
@@ -290,23 +291,52 @@ private:
     }
 
     // The machine learns where the pointer rests as the window opens; only leaving that place
-    // later is a movement.
+    // later is a movement. SDL reports the pointer's place in the window again when the window
+    // appears under it or takes the focus, and a window manager that frames the window or places
+    // it moves it under a pointer at rest: where X can tell the place on the screen, that place
+    // is the one that counts.
     void pointer_rests() {
-        int global_x = 0, global_y = 0, window_x = 0, window_y = 0;
-        SDL_GetGlobalMouseState(&global_x, &global_y);
+        int window_x = 0, window_y = 0;
         SDL_GetWindowPosition(window_, &window_x, &window_y);
-        pointer_x_ = global_x - window_x;
-        pointer_y_ = global_y - window_y;
+        SDL_GetGlobalMouseState(&pointer_on_screen_.x, &pointer_on_screen_.y);
+        pointer_x_ = pointer_on_screen_.x - window_x;
+        pointer_y_ = pointer_on_screen_.y - window_y;
+        if (std::optional<PointerPlace> x = x_pointer()) {
+            pointer_on_screen_ = x->on_screen;
+            pointer_x_ = x->in_window.x;
+            pointer_y_ = x->in_window.y;
+        }
         report_pointer();
     }
 
     void pointer_moved(int x, int y) {
-        // SDL reports the pointer's place again when the window appears under it or takes the
-        // focus; only a pointer that has left its place has moved.
-        if (x == pointer_x_ && y == pointer_y_) return;
+        bool moved = x != pointer_x_ || y != pointer_y_;
+        if (std::optional<PointerPlace> now = x_pointer()) {
+            moved = now->on_screen.x != pointer_on_screen_.x || now->on_screen.y != pointer_on_screen_.y;
+            pointer_on_screen_ = now->on_screen;
+        }
+        // Where it is in the window all the same: the start of the next movement.
         pointer_x_ = x;
         pointer_y_ = y;
-        report_pointer();
+        if (moved) report_pointer();
+    }
+
+    struct PointerPlace {
+        SDL_Point on_screen, in_window;
+    };
+    // Where the pointer is, as the X server has it now; nothing off X.
+    std::optional<PointerPlace> x_pointer() const {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!x11_ || !SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return std::nullopt;
+        Window root = 0, child = 0;
+        PointerPlace at{};
+        unsigned int buttons = 0;
+        if (!XQueryPointer(info.info.x11.display, info.info.x11.window, &root, &child, &at.on_screen.x, &at.on_screen.y,
+                           &at.in_window.x, &at.in_window.y, &buttons)) {
+            return std::nullopt;  // on another screen of the display
+        }
+        return at;
     }
 
     void report_pointer() {
@@ -325,6 +355,7 @@ private:
     bool screensaver_hack_ = false;
     bool x11_ = false;
     int pointer_x_ = 0, pointer_y_ = 0;  // in the window
+    SDL_Point pointer_on_screen_{0, 0};
 };
 
 }  // namespace
