@@ -334,6 +334,61 @@ TEST_F(ManagedDisplay, APointerAtRestUnderAWindowThatIsPlacedIsNoMovement) {
     }
 }
 
+// A Wayland compositor of its own that shows its output in a window of the X display (where the
+// test sees it and moves the pointer over it), with its socket in a runtime folder of its own.
+class WaylandCompositor {
+public:
+    explicit WaylandCompositor(const PrivateDisplay& display) {
+        char folder[] = "/tmp/nimbrel-wayland-XXXXXX";
+        if (!::mkdtemp(folder)) return;
+        runtime_ = folder;
+        server_ = std::make_unique<Child>(
+            std::vector<std::string>{"weston", "--backend=x11-backend.so", "--use-pixman", "--no-config",
+                                     "--socket=wayland-test", "--width=1024", "--height=768"},
+            std::vector<std::string>{display.variable(), "XDG_RUNTIME_DIR=" + runtime_, "WAYLAND_DISPLAY="});
+        ok_ = eventually([&] { return fs::exists(runtime_ + "/wayland-test") || !server_->running(); }, 15s) &&
+              server_->running();
+    }
+    ~WaylandCompositor() {
+        server_.reset();
+        std::error_code ignored;
+        if (!runtime_.empty()) fs::remove_all(runtime_, ignored);
+    }
+    bool ok() const { return ok_; }
+    std::string output() const { return server_ ? server_->output() : ""; }
+    // A client's environment: this compositor, and no X display to go to instead.
+    std::vector<std::string> client_environment() const {
+        return {"WAYLAND_DISPLAY=wayland-test", "XDG_RUNTIME_DIR=" + runtime_, "DISPLAY="};
+    }
+
+private:
+    std::string runtime_;
+    std::unique_ptr<Child> server_;
+    bool ok_ = false;
+};
+
+// Wayland tells a client nothing of the pointer until it comes into the client's window: that
+// first report is where the pointer rests, no movement (the run ended at once on it), and the
+// run goes on until the pointer moves.
+TEST(WindowOnWayland, APointerAtRestIsNoMovement) {
+    SKIP_WITHOUT_X_TOOLS();
+    if (!testing_support::tool_available("weston")) GTEST_SKIP() << "weston is not installed";
+    PrivateDisplay display;
+    ASSERT_TRUE(display.ok()) << "Xvfb did not start: " << display.problems();
+    WaylandCompositor compositor(display);
+    ASSERT_TRUE(compositor.ok()) << compositor.output();
+    ASSERT_EQ(display.run({"xdotool", "mousemove", "300", "300"}).status, 0);
+    std::vector<std::string> environment = nimbrel_environment(display, "fullscreen");
+    for (const std::string& setting : compositor.client_environment()) environment.push_back(setting);
+    Child nimbrel({NIMBREL_BINARY, "-w=2"}, environment);
+    ASSERT_TRUE(eventually([&] { return shows_stars(display); }, 20s)) << nimbrel.output() << compositor.output();
+    EXPECT_FALSE(nimbrel.wait(1500ms).has_value()) << nimbrel.output();
+    ASSERT_EQ(display.run({"xdotool", "mousemove", "400", "350"}).status, 0);
+    std::optional<int> status = nimbrel.wait(10s);
+    ASSERT_TRUE(status.has_value()) << "still running after the pointer moved";
+    EXPECT_EQ(*status, 0) << nimbrel.output();
+}
+
 TEST(WindowHack, DrawsIntoTheDaemonsWindowAndEndsOnSigterm) {
     SKIP_WITHOUT_X_TOOLS();
     PrivateDisplay display;

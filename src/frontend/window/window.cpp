@@ -294,18 +294,15 @@ private:
     // later is a movement. SDL reports the pointer's place in the window again when the window
     // appears under it or takes the focus, and a window manager that frames the window or places
     // it moves it under a pointer at rest: where X can tell the place on the screen, that place
-    // is the one that counts.
+    // is the one that counts. Elsewhere (Wayland tells a client nothing of the pointer until it
+    // comes into its window) the place first reported is where it rests.
     void pointer_rests() {
-        int window_x = 0, window_y = 0;
-        SDL_GetWindowPosition(window_, &window_x, &window_y);
-        SDL_GetGlobalMouseState(&pointer_on_screen_.x, &pointer_on_screen_.y);
-        pointer_x_ = pointer_on_screen_.x - window_x;
-        pointer_y_ = pointer_on_screen_.y - window_y;
-        if (std::optional<PointerPlace> x = x_pointer()) {
-            pointer_on_screen_ = x->on_screen;
-            pointer_x_ = x->in_window.x;
-            pointer_y_ = x->in_window.y;
-        }
+        std::optional<PointerPlace> now = x_pointer();
+        pointer_known_ = now.has_value();
+        if (!now) return;
+        pointer_on_screen_ = now->on_screen;
+        pointer_x_ = now->in_window.x;
+        pointer_y_ = now->in_window.y;
         report_pointer();
     }
 
@@ -315,10 +312,12 @@ private:
             moved = now->on_screen.x != pointer_on_screen_.x || now->on_screen.y != pointer_on_screen_.y;
             pointer_on_screen_ = now->on_screen;
         }
+        const bool first = !pointer_known_;
+        pointer_known_ = true;
         // Where it is in the window all the same: the start of the next movement.
         pointer_x_ = x;
         pointer_y_ = y;
-        if (moved) report_pointer();
+        if (moved || first) report_pointer();
     }
 
     struct PointerPlace {
@@ -356,6 +355,7 @@ private:
     bool x11_ = false;
     int pointer_x_ = 0, pointer_y_ = 0;  // in the window
     SDL_Point pointer_on_screen_{0, 0};
+    bool pointer_known_ = false;  // whether the pointer has been anywhere the window was told of
 };
 
 }  // namespace
