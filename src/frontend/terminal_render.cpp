@@ -125,24 +125,23 @@ TermColor ink_of(const Cell& cell, TermColor ground) {
 // (which no picture of 16 colours comes near), the rest share the last group.
 class ColorGroups {
 public:
-    ColorGroups() { colors_.fill(empty); }
-
     uint32_t group_of(TermColor color) {
         uint32_t slot = (color * 0x9E3779B1u) >> 24;
         for (size_t looks = 0; looks < colors_.size(); ++looks, slot = (slot + 1) % colors_.size()) {
-            if (colors_[slot] == color) return groups_[slot];
-            if (colors_[slot] == empty && count_ < colors_.size()) {
+            if (!used_[slot]) {
+                used_[slot] = true;
                 colors_[slot] = color;
                 return groups_[slot] = count_++;
             }
+            if (colors_[slot] == color) return groups_[slot];
         }
         return count_ - 1;
     }
 
 private:
-    static constexpr TermColor empty = 0xFFFFFFFEu;  // no colour: they are 24 bits at most
-    std::array<TermColor, 256> colors_;
-    std::array<uint32_t, 256> groups_;
+    std::array<bool, 256> used_{};
+    std::array<TermColor, 256> colors_{};
+    std::array<uint32_t, 256> groups_{};
     uint32_t count_ = 0;
 };
 

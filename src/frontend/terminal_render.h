@@ -25,8 +25,8 @@ class FrameRenderer {
 public:
     const std::string& render(const CellPicture& shown, const CellPicture& next, const RenderStyle& style);
 
-    // A cell that differs, what it is to be, and how many changed cells from it on along its row
-    // are equal to it.
+    // A cell that differs, what it is to be, and how many of the changes written after it are
+    // the next cells of its row and equal to it.
     struct Change {
         int row, column, run;
         Cell cell;

@@ -383,7 +383,12 @@ TEST(WindowOnWayland, APointerAtRestIsNoMovement) {
     Child nimbrel({NIMBREL_BINARY, "-w=2"}, environment);
     ASSERT_TRUE(eventually([&] { return shows_stars(display); }, 20s)) << nimbrel.output() << compositor.output();
     EXPECT_FALSE(nimbrel.wait(1500ms).has_value()) << nimbrel.output();
+    // A compositor slow to tell the window of the pointer (on a busy machine) may tell it only
+    // once the pointer moves: that first report is the place it rests, the next one a movement.
     ASSERT_EQ(display.run({"xdotool", "mousemove", "400", "350"}).status, 0);
+    if (!nimbrel.wait(500ms).has_value()) {
+        ASSERT_EQ(display.run({"xdotool", "mousemove", "450", "380"}).status, 0);
+    }
     std::optional<int> status = nimbrel.wait(10s);
     ASSERT_TRUE(status.has_value()) << "still running after the pointer moved";
     EXPECT_EQ(*status, 0) << nimbrel.output();

@@ -309,8 +309,12 @@ private:
     void pointer_moved(int x, int y) {
         bool moved = x != pointer_x_ || y != pointer_y_;
         if (std::optional<PointerPlace> now = x_pointer()) {
+            // Where the X server has it now, which may be past the place this report says: the
+            // later reports of a burst then find it where it already is.
             moved = now->on_screen.x != pointer_on_screen_.x || now->on_screen.y != pointer_on_screen_.y;
             pointer_on_screen_ = now->on_screen;
+            x = now->in_window.x;
+            y = now->in_window.y;
         }
         const bool first = !pointer_known_;
         pointer_known_ = true;
