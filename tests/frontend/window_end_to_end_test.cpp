@@ -356,9 +356,11 @@ public:
     }
     bool ok() const { return ok_; }
     std::string output() const { return server_ ? server_->output() : ""; }
-    // A client's environment: this compositor, and no X display to go to instead.
+    // A client's environment: this compositor, and no X display to go to instead. In the sanitizer
+    // build the leak check is off: the Wayland libraries SDL loads leave allocations behind, and
+    // as SDL has unloaded them by the end, no suppression can name them.
     std::vector<std::string> client_environment() const {
-        return {"WAYLAND_DISPLAY=wayland-test", "XDG_RUNTIME_DIR=" + runtime_, "DISPLAY="};
+        return {"WAYLAND_DISPLAY=wayland-test", "XDG_RUNTIME_DIR=" + runtime_, "DISPLAY=", "LSAN_OPTIONS=detect_leaks=0"};
     }
 
 private:
