@@ -356,6 +356,11 @@ public:
     }
     bool ok() const { return ok_; }
     std::string output() const { return server_ ? server_->output() : ""; }
+    // The compositor goes away under whatever is connected to it.
+    void stop() {
+        server_->signal(SIGTERM);
+        server_->wait(5s);
+    }
     // A client's environment: this compositor, and no X display to go to instead. In the sanitizer
     // build the leak check is off: the Wayland libraries SDL loads leave allocations behind, and
     // as SDL has unloaded them by the end, no suppression can name them.
@@ -394,6 +399,27 @@ TEST(WindowOnWayland, APointerAtRestIsNoMovement) {
     std::optional<int> status = nimbrel.wait(10s);
     ASSERT_TRUE(status.has_value()) << "still running after the pointer moved";
     EXPECT_EQ(*status, 0) << nimbrel.output();
+}
+
+// A compositor gone under the run is a lost display, as on X: a hang-up that says so, not the
+// quit of a window closed by the user.
+TEST(WindowOnWayland, ALostCompositorEndsTheRunAsAHangUp) {
+    SKIP_WITHOUT_X_TOOLS();
+    if (!testing_support::tool_available("weston")) GTEST_SKIP() << "weston is not installed";
+    PrivateDisplay display;
+    ASSERT_TRUE(display.ok()) << "Xvfb did not start: " << display.problems();
+    WaylandCompositor compositor(display);
+    ASSERT_TRUE(compositor.ok()) << compositor.output();
+    std::vector<std::string> environment = nimbrel_environment(display, "fullscreen");
+    for (const std::string& setting : compositor.client_environment()) environment.push_back(setting);
+    Child nimbrel({NIMBREL_BINARY, "-w=2"}, environment);
+    ASSERT_TRUE(eventually([&] { return shows_stars(display); }, 20s)) << nimbrel.output() << compositor.output();
+    compositor.stop();
+    std::optional<int> status = nimbrel.wait(10s);
+    ASSERT_TRUE(status.has_value()) << "still running without its compositor";
+    EXPECT_EQ(*status, 128 + SIGHUP) << nimbrel.output();
+    EXPECT_NE(nimbrel.output().find("nimbrel: the connection to the display was lost\n"), std::string::npos) << nimbrel.output();
+    EXPECT_EQ(nimbrel.output().find("NIMB"), std::string::npos) << nimbrel.output();
 }
 
 TEST(WindowHack, DrawsIntoTheDaemonsWindowAndEndsOnSigterm) {

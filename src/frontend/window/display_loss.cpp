@@ -19,10 +19,7 @@ namespace {
     _exit(128 + SIGHUP);
 }
 
-int display_lost(Display*) {
-    static const char message[] = "nimbrel: the connection to the display was lost\n";
-    end_as_hang_up(message, sizeof message - 1);
-}
+int display_lost(Display*) { end_run_as_display_lost(); }
 
 XErrorHandler earlier_handler = nullptr;
 unsigned long watched_window = 0;
@@ -47,5 +44,10 @@ void end_run_when_window_lost(unsigned long window, std::string message) {
 }
 
 void end_run_as_window_lost(const std::string& message) { end_as_hang_up(message.data(), message.size()); }
+
+void end_run_as_display_lost() {
+    static const char message[] = "nimbrel: the connection to the display was lost\n";
+    end_as_hang_up(message, sizeof message - 1);
+}
 
 }  // namespace frontend

@@ -20,6 +20,9 @@ void end_run_when_display_lost();
 // the window given then, with the message given then.
 void end_run_when_window_lost(unsigned long window, std::string message);
 
+// Ends the run at once as a lost connection to the display ends it.
+[[noreturn]] void end_run_as_display_lost();
+
 // Ends the run at once as a lost window ends it.
 [[noreturn]] void end_run_as_window_lost(const std::string& message);
 

@@ -5,6 +5,9 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#ifdef NIMBREL_HAVE_WAYLAND
+#include <wayland-client.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -115,6 +118,10 @@ public:
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+        // A fullscreen window has no frame to draw: on Wayland SDL then leaves out the library that
+        // would draw it, which takes fonts in at the start and, its compositor gone, spins for
+        // ever instead of letting the loss be seen.
+        if (kind == WindowKind::fullscreen) SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
         if (screensaver_hack_) {
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
             SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");  // the daemon's own timers must run on
@@ -269,7 +276,9 @@ private:
     void take_input(const SDL_Event& event) {
         switch (event.type) {
             case SDL_QUIT:
-                // Closing the window ends the run as a key does.
+                // Closing the window ends the run as a key does; SDL says quit as well when the
+                // Wayland compositor has gone, and that is a lost display.
+                if (wayland_connection_lost()) end_run_as_display_lost();
                 dos_key_push(dos_character(dos_escape));
                 break;
             case SDL_KEYDOWN:
@@ -322,6 +331,17 @@ private:
         pointer_x_ = x;
         pointer_y_ = y;
         if (moved || first) report_pointer();
+    }
+
+    bool wayland_connection_lost() const {
+#ifdef NIMBREL_HAVE_WAYLAND
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        return SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_WAYLAND &&
+               wl_display_get_error(info.info.wl.display) != 0;
+#else
+        return false;
+#endif
     }
 
     struct PointerPlace {
