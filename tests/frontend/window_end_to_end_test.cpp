@@ -296,14 +296,27 @@ TEST(WindowFullscreen, WithoutAWindowManagerTheWindowIsTheDisplaysSize) {
     expect_whole_display_covered(display, false);
 }
 
-// A display with a window manager on it, once the manager maps the windows it is asked to.
-class ManagedDisplay : public ::testing::Test {
+// A test on an X display of its own, with `tool` (a program the test starts on it) installed.
+class DisplayTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    // Skips the test, or fails it, where there is no such display; the caller then returns.
+    void start_display(const char* tool) {
         SKIP_WITHOUT_X_TOOLS();
-        if (!testing_support::tool_available("openbox")) GTEST_SKIP() << "openbox is not installed";
+        if (!testing_support::tool_available(tool)) GTEST_SKIP() << tool << " is not installed";
         display_ = std::make_unique<PrivateDisplay>();
         ASSERT_TRUE(display_->ok()) << "Xvfb did not start: " << display_->problems();
+    }
+    bool started() const { return !IsSkipped() && !HasFatalFailure(); }
+
+    std::unique_ptr<PrivateDisplay> display_;
+};
+
+// A display with a window manager on it, once the manager maps the windows it is asked to.
+class ManagedDisplay : public DisplayTest {
+protected:
+    void SetUp() override {
+        start_display("openbox");
+        if (!started()) return;
         manager_ = std::make_unique<Child>(std::vector<std::string>{"openbox"}, std::vector<std::string>{display_->variable()});
         ASSERT_TRUE(eventually([&] { return window_manager_runs(*display_); }, 15s)) << manager_->output();
         ASSERT_TRUE(window_manager_maps(*display_)) << manager_->output();
@@ -311,7 +324,6 @@ protected:
     const PrivateDisplay& display() const { return *display_; }
 
 private:
-    std::unique_ptr<PrivateDisplay> display_;
     std::unique_ptr<Child> manager_;
 };
 
@@ -374,27 +386,37 @@ private:
     bool ok_ = false;
 };
 
+// A run on a Wayland compositor of its own (the pointer resting over the compositor's output),
+// once its stars show.
+class WaylandRun : public DisplayTest {
+protected:
+    void SetUp() override {
+        start_display("weston");
+        if (!started()) return;
+        compositor_ = std::make_unique<WaylandCompositor>(*display_);
+        ASSERT_TRUE(compositor_->ok()) << compositor_->output();
+        ASSERT_EQ(display_->run({"xdotool", "mousemove", "300", "300"}).status, 0);
+        std::vector<std::string> environment = nimbrel_environment(*display_, "fullscreen");
+        for (const std::string& setting : compositor_->client_environment()) environment.push_back(setting);
+        nimbrel_ = std::make_unique<Child>(std::vector<std::string>{NIMBREL_BINARY, "-w=2"}, environment);
+        ASSERT_TRUE(eventually([&] { return shows_stars(*display_); }, 20s)) << nimbrel_->output() << compositor_->output();
+    }
+
+    std::unique_ptr<WaylandCompositor> compositor_;
+    std::unique_ptr<Child> nimbrel_;
+};
+
 // Wayland tells a client nothing of the pointer until it comes into the client's window: that
 // first report is where the pointer rests, no movement (the run ended at once on it), and the
 // run goes on until the pointer moves.
-TEST(WindowOnWayland, APointerAtRestIsNoMovement) {
-    SKIP_WITHOUT_X_TOOLS();
-    if (!testing_support::tool_available("weston")) GTEST_SKIP() << "weston is not installed";
-    PrivateDisplay display;
-    ASSERT_TRUE(display.ok()) << "Xvfb did not start: " << display.problems();
-    WaylandCompositor compositor(display);
-    ASSERT_TRUE(compositor.ok()) << compositor.output();
-    ASSERT_EQ(display.run({"xdotool", "mousemove", "300", "300"}).status, 0);
-    std::vector<std::string> environment = nimbrel_environment(display, "fullscreen");
-    for (const std::string& setting : compositor.client_environment()) environment.push_back(setting);
-    Child nimbrel({NIMBREL_BINARY, "-w=2"}, environment);
-    ASSERT_TRUE(eventually([&] { return shows_stars(display); }, 20s)) << nimbrel.output() << compositor.output();
+TEST_F(WaylandRun, APointerAtRestIsNoMovement) {
+    Child& nimbrel = *nimbrel_;
     EXPECT_FALSE(nimbrel.wait(1500ms).has_value()) << nimbrel.output();
     // A compositor slow to tell the window of the pointer (on a busy machine) may tell it only
     // once the pointer moves: that first report is the place it rests, the next one a movement.
-    ASSERT_EQ(display.run({"xdotool", "mousemove", "400", "350"}).status, 0);
+    ASSERT_EQ(display_->run({"xdotool", "mousemove", "400", "350"}).status, 0);
     if (!nimbrel.wait(500ms).has_value()) {
-        ASSERT_EQ(display.run({"xdotool", "mousemove", "450", "380"}).status, 0);
+        ASSERT_EQ(display_->run({"xdotool", "mousemove", "450", "380"}).status, 0);
     }
     std::optional<int> status = nimbrel.wait(10s);
     ASSERT_TRUE(status.has_value()) << "still running after the pointer moved";
@@ -403,18 +425,9 @@ TEST(WindowOnWayland, APointerAtRestIsNoMovement) {
 
 // A compositor gone under the run is a lost display, as on X: a hang-up that says so, not the
 // quit of a window closed by the user.
-TEST(WindowOnWayland, ALostCompositorEndsTheRunAsAHangUp) {
-    SKIP_WITHOUT_X_TOOLS();
-    if (!testing_support::tool_available("weston")) GTEST_SKIP() << "weston is not installed";
-    PrivateDisplay display;
-    ASSERT_TRUE(display.ok()) << "Xvfb did not start: " << display.problems();
-    WaylandCompositor compositor(display);
-    ASSERT_TRUE(compositor.ok()) << compositor.output();
-    std::vector<std::string> environment = nimbrel_environment(display, "fullscreen");
-    for (const std::string& setting : compositor.client_environment()) environment.push_back(setting);
-    Child nimbrel({NIMBREL_BINARY, "-w=2"}, environment);
-    ASSERT_TRUE(eventually([&] { return shows_stars(display); }, 20s)) << nimbrel.output() << compositor.output();
-    compositor.stop();
+TEST_F(WaylandRun, ALostCompositorEndsTheRunAsAHangUp) {
+    Child& nimbrel = *nimbrel_;
+    compositor_->stop();
     std::optional<int> status = nimbrel.wait(10s);
     ASSERT_TRUE(status.has_value()) << "still running without its compositor";
     EXPECT_EQ(*status, 128 + SIGHUP) << nimbrel.output();
