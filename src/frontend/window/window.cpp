@@ -89,12 +89,20 @@ bool window_manager_runs() {
     return runs;
 }
 
+// What the window is to the window system it lives on, when that is `system`.
+std::optional<SDL_SysWMinfo> window_system_info(SDL_Window* window, SDL_SYSWM_TYPE system) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != system) return std::nullopt;
+    return info;
+}
+
 // From here on the window's loss ends the run. What its making provoked is taken in first, so it
 // is reported as the message given before.
 void end_run_when_lost(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    std::optional<SDL_SysWMinfo> x = window_system_info(window, SDL_SYSWM_X11);
+    if (!x) return;
+    const SDL_SysWMinfo& info = *x;
     XSync(info.info.x11.display, False);
     end_run_when_window_lost(info.info.x11.window, "nimbrel: the window was destroyed\n");
 }
@@ -335,10 +343,8 @@ private:
 
     bool wayland_connection_lost() const {
 #ifdef NIMBREL_HAVE_WAYLAND
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        return SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_WAYLAND &&
-               wl_display_get_error(info.info.wl.display) != 0;
+        std::optional<SDL_SysWMinfo> wayland = window_system_info(window_, SDL_SYSWM_WAYLAND);
+        return wayland && wl_display_get_error(wayland->info.wl.display) != 0;
 #else
         return false;
 #endif
@@ -349,13 +355,12 @@ private:
     };
     // Where the pointer is, as the X server has it now; nothing off X.
     std::optional<PointerPlace> x_pointer() const {
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (!x11_ || !SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return std::nullopt;
+        std::optional<SDL_SysWMinfo> x = x11_ ? window_system_info(window_, SDL_SYSWM_X11) : std::nullopt;
+        if (!x) return std::nullopt;
         Window root = 0, child = 0;
         PointerPlace at{};
         unsigned int buttons = 0;
-        if (!XQueryPointer(info.info.x11.display, info.info.x11.window, &root, &child, &at.on_screen.x, &at.on_screen.y,
+        if (!XQueryPointer(x->info.x11.display, x->info.x11.window, &root, &child, &at.on_screen.x, &at.on_screen.y,
                            &at.in_window.x, &at.in_window.y, &buttons)) {
             return std::nullopt;  // on another screen of the display
         }
