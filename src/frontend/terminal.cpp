@@ -26,6 +26,7 @@
 #include "frontend/text_layer.h"
 #include "platform/host/input.h"
 #include "platform/host/job_control.h"
+#include "platform/host/terminal_charset.h"
 #include "platform/host/termination.h"
 #include "platform/host/write_all.h"
 
@@ -74,6 +75,7 @@ public:
           in_is_terminal_(in_fd_ >= 0 && ::isatty(in_fd_)),
           out_is_terminal_(::isatty(STDOUT_FILENO)) {
         style_.depth = color_depth_from_environment();
+        style_.shape = host::terminal_takes_utf8() ? CellShape::halves : CellShape::whole;
         input_closed_ = in_fd_ < 0;
     }
     ~TerminalPresenter() override {
@@ -129,7 +131,7 @@ private:
         rows_ = size.rows;
         // The pictures and the renderer's memory are kept from frame to frame: a frame allocates
         // nothing.
-        terminal_picture(screen, size.columns, size.rows, style_.depth, next_);
+        terminal_picture(screen, size.columns, size.rows, style_.depth, next_, style_.shape);
         const bool text = !text_.empty() || !text_widths_.empty();
         if (text) lay_text_over();
         const std::string& frame = renderer_.render(shown_, next_, style_);

@@ -24,6 +24,18 @@ int distance(Rgb a, int r, int g, int b) {
     return (a.red - r) * (a.red - r) + (a.green - g) * (a.green - g) + (a.blue - b) * (a.blue - b);
 }
 
+// Each cell in one colour: its upper half's where that is lit, else its lower half's.
+void make_cells_whole(CellPicture& picture, TermColor ground, TermColor black) {
+    for (Cell& cell : picture.cells) {
+        const bool top_lit = cell.top != ground && cell.top != black;
+        if (top_lit) {
+            cell.bottom = cell.top;
+        } else {
+            cell.top = cell.bottom;
+        }
+    }
+}
+
 }  // namespace
 
 TermColor term_color(Rgb rgb, ColorDepth depth) {
@@ -40,7 +52,8 @@ TermColor term_color(Rgb rgb, ColorDepth depth) {
                                                               : static_cast<TermColor>(cube);
 }
 
-void terminal_picture(const host::Screen& screen, int columns, int rows, ColorDepth depth, CellPicture& picture) {
+void terminal_picture(const host::Screen& screen, int columns, int rows, ColorDepth depth, CellPicture& picture,
+                      CellShape shape) {
     const CellArea area = fit_cells(columns, rows);
     picture.columns = area.columns;
     picture.rows = area.rows;
@@ -87,15 +100,16 @@ void terminal_picture(const host::Screen& screen, int columns, int rows, ColorDe
             for (int x = run.begin; x < run.end; ++x) row[x].*half = colors[run.color];
         }
     });
+    if (shape == CellShape::whole) make_cells_whole(picture, colors[0], black);
 }
 
 ScreenPoint cell_screen_point(const CellPicture& picture, int column, int row) {
     return screen_point(picture.placement, column - picture.left - 0.5, (row - picture.top - 1) * 2.0 + 1.0);
 }
 
-CellPicture terminal_picture(const host::Screen& screen, int columns, int rows, ColorDepth depth) {
+CellPicture terminal_picture(const host::Screen& screen, int columns, int rows, ColorDepth depth, CellShape shape) {
     CellPicture picture;
-    terminal_picture(screen, columns, rows, depth, picture);
+    terminal_picture(screen, columns, rows, depth, picture, shape);
     return picture;
 }
 

@@ -14,6 +14,11 @@ using TermColor = uint32_t;
 
 TermColor term_color(Rgb rgb, ColorDepth depth);
 
+// What a cell shows: the pixels of its upper and its lower half, as a half block; or, on a
+// terminal whose character set has no block glyphs, one colour in both halves, as a coloured
+// space: the lit half's, so that a star's pixel is never lost.
+enum class CellShape { halves, whole };
+
 // One character cell: the colours of its upper and lower half.
 struct Cell {
     TermColor top = 0, bottom = 0;
@@ -45,7 +50,9 @@ ScreenPoint cell_screen_point(const CellPicture& picture, int column, int row);
 
 // The screen as the terminal of `columns` x `rows` shows it. The first form fills `picture` in place, so that a
 // presenter that keeps its pictures allocates nothing from one frame to the next.
-void terminal_picture(const host::Screen& screen, int columns, int rows, ColorDepth depth, CellPicture& picture);
-CellPicture terminal_picture(const host::Screen& screen, int columns, int rows, ColorDepth depth);
+void terminal_picture(const host::Screen& screen, int columns, int rows, ColorDepth depth, CellPicture& picture,
+                      CellShape shape = CellShape::halves);
+CellPicture terminal_picture(const host::Screen& screen, int columns, int rows, ColorDepth depth,
+                             CellShape shape = CellShape::halves);
 
 }  // namespace frontend

@@ -302,7 +302,8 @@ private:
             const bool set_bg = t != bg_, set_fg = t != fg_;
             const size_t space_cost = set_bg * (3 + t_size) + static_cast<size_t>(run) +
                                       ((t != ground_) & ground_background) * ground_change_size_;
-            const size_t block_cost = set_fg * (3 + t_size) + 3 * static_cast<size_t>(run);
+            const size_t block_cost = style_.shape == CellShape::whole ? std::numeric_limits<size_t>::max()
+                                                                       : set_fg * (3 + t_size) + 3 * static_cast<size_t>(run);
             return block_cost < space_cost ? Form{&full_block, t, unset} : Form{&space, unset, t};
         }
         const size_t b_size = color_part_size(b);
@@ -408,7 +409,7 @@ private:
     const Glyph* plain_glyph(const Cell& cell) const {
         if (cell.top == cell.bottom) {
             if (bg_ == cell.top) return &space;
-            if (fg_ == cell.top) return &full_block;
+            if (fg_ == cell.top && style_.shape == CellShape::halves) return &full_block;
         } else {
             if (fg_ == cell.top && bg_ == cell.bottom) return &upper_half;
             if (fg_ == cell.bottom && bg_ == cell.top) return &lower_half;

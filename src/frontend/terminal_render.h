@@ -10,6 +10,8 @@ namespace frontend {
 struct RenderStyle {
     ColorDepth depth = ColorDepth::truecolor;
     bool synchronized = false;  // the terminal confirmed synchronized output (mode 2026)
+    // Whole cells are written as spaces alone: the terminal has no block glyphs.
+    CellShape shape = CellShape::halves;
 };
 
 // The bytes that turn a terminal showing `shown` into one showing `next`: only the cells that

@@ -22,6 +22,14 @@ host::Screen shown_screen() {
     return screen;
 }
 
+// The 24-bit colour that the terminal shows for colour `c` of the screen's palette.
+frontend::TermColor truecolor_of(const host::Screen& screen, size_t c) {
+    const host::HardwareColor& h = screen.hardware_palette[c];
+    return frontend::term_color(
+        {frontend::widen_component(h.red, 6), frontend::widen_component(h.green, 6), frontend::widen_component(h.blue, 6)},
+        frontend::ColorDepth::truecolor);
+}
+
 // The downscale as runs, spread out into one colour number per output pixel.
 std::vector<uint8_t> downscaled(const host::Screen& screen, int width, int height) {
     std::vector<uint8_t> out(static_cast<size_t>(width) * static_cast<size_t>(height));
@@ -146,19 +154,35 @@ TEST(TerminalDownscale, ALoneLitPixelNeverDisappears) {
     for (auto size : std::vector<std::pair<int, int>>{{300, 100}, {641, 201}, {700, 230}}) sizes.push_back(size);
 
     for (auto [columns, rows] : sizes) {
-        frontend::CellPicture picture = frontend::terminal_picture(screen, columns, rows, frontend::ColorDepth::truecolor);
-        std::set<frontend::TermColor> seen;
-        for (const frontend::Cell& cell : picture.cells) {
-            seen.insert(cell.top);
-            seen.insert(cell.bottom);
+        for (frontend::CellShape shape : {frontend::CellShape::halves, frontend::CellShape::whole}) {
+            frontend::CellPicture picture = frontend::terminal_picture(screen, columns, rows, frontend::ColorDepth::truecolor, shape);
+            std::set<frontend::TermColor> seen;
+            for (const frontend::Cell& cell : picture.cells) {
+                seen.insert(cell.top);
+                seen.insert(cell.bottom);
+            }
+            for (size_t i = 0; i < std::size(lone); ++i) {
+                EXPECT_TRUE(seen.count(truecolor_of(screen, i + 1))) << "pixel " << lone[i].x << "," << lone[i].y << " lost at " << columns << "x" << rows;
+            }
         }
-        for (size_t i = 0; i < std::size(lone); ++i) {
-            const host::HardwareColor& h = screen.hardware_palette[i + 1];
-            frontend::TermColor color = frontend::term_color(
-                {frontend::widen_component(h.red, 6), frontend::widen_component(h.green, 6), frontend::widen_component(h.blue, 6)},
-                frontend::ColorDepth::truecolor);
-            EXPECT_TRUE(seen.count(color)) << "pixel " << lone[i].x << "," << lone[i].y << " lost at " << columns << "x" << rows;
-        }
+    }
+}
+
+// A terminal without block glyphs shows each cell in one colour: the lit half's, the upper one's
+// where both are lit, the ground where neither is.
+TEST(TerminalDownscale, WholeCellsTakeTheirLitHalf) {
+    host::Screen screen = shown_screen();
+    // At 640x200 cells each half is one pixel row: cells 0..3 of the first row.
+    auto put = [&](int x, int y, uint8_t color) { screen.pages[0][static_cast<size_t>(y * host::screen_width + x)] = color; };
+    put(1, 0, 3);
+    put(2, 1, 4);
+    put(3, 0, 5), put(3, 1, 6);
+    const frontend::CellPicture picture =
+        frontend::terminal_picture(screen, 640, 200, frontend::ColorDepth::truecolor, frontend::CellShape::whole);
+    const size_t expected[] = {0, 3, 4, 5};
+    for (size_t c = 0; c < std::size(expected); ++c) {
+        const frontend::TermColor color = truecolor_of(screen, expected[c]);
+        EXPECT_EQ(picture.cells[c], (frontend::Cell{color, color})) << "cell " << c;
     }
 }
 

@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -155,7 +156,7 @@ bool shows_picture(const TmuxPane& pane) {
 // The command that runs the program in a pane, writing its process id to `pid`; `environment` is
 // added to its environment, and `limits` (ulimit commands) apply to it alone.
 std::string program_command(const fs::path& pid, const std::string& environment = "", const std::string& limits = "") {
-    return "env -u NIMBREL_CLOCK -u NIMBREL_CAPTURE -u NIMBREL_MACHINE NIMBREL_DISPLAY=terminal COLORTERM=truecolor LANG=C " +
+    return "env -u NIMBREL_CLOCK -u NIMBREL_CAPTURE -u NIMBREL_MACHINE NIMBREL_DISPLAY=terminal COLORTERM=truecolor LANG=C.UTF-8 " +
            environment + "sh -c 'echo $$ > " + pid.string() + "; " + limits + "exec \"$0\" -w=2' " + NIMBREL_BINARY;
 }
 
@@ -254,7 +255,7 @@ TEST_P(TerminalEndToEnd, ShowsStarsAndGivesThePaneBack) {
 // picture as a text screen over the graphics: from the top row down, the picture not moved by it.
 TEST(TerminalText, LiesOverThePictureWithoutMovingIt) {
     if (!testing_support::tool_available("tmux")) GTEST_SKIP() << "tmux is not installed";
-    TmuxPane pane("env -u NIMBREL_CLOCK -u NIMBREL_CAPTURE -u NIMBREL_MACHINE NIMBREL_DISPLAY=terminal LANG=C " +
+    TmuxPane pane("env -u NIMBREL_CLOCK -u NIMBREL_CAPTURE -u NIMBREL_MACHINE NIMBREL_DISPLAY=terminal LANG=C.UTF-8 " +
                   std::string(NIMBREL_BINARY) + " -w=2 -@; exec sleep 600");
     // Every row but the last (where the cursor waits on a new line) begins with a count once more
     // counts than rows have been written; no count is anywhere else, and the rest is the
@@ -327,7 +328,7 @@ private:
 
 const std::string clean_environment =
     "env -u NIMBREL_CLOCK -u NIMBREL_CAPTURE -u NIMBREL_MACHINE -u COLUMNS -u LINES -u DISPLAY -u WAYLAND_DISPLAY "
-    "-u XSCREENSAVER_WINDOW LANG=C ";
+    "-u XSCREENSAVER_WINDOW LANG=C.UTF-8 ";
 
 // A terminal that ignores the switch to its alternate screen (GNU screen's default; tmux with
 // alternate-screen off) is drawn on itself: the picture is wiped when the run ends, rather than
@@ -348,6 +349,30 @@ TEST(TerminalEndToEndNoAlternateScreen, ThePictureIsWipedAtTheEnd) {
     EXPECT_NE(shown.find("NIMB"), std::string::npos) << shown;
     for (const char* glyph : {"\u2580", "\u2584", "\u2588"}) EXPECT_EQ(shown.find(glyph), std::string::npos) << shown;
     EXPECT_FALSE(has_coloured_cells(pane.text_with_colours())) << shown;
+}
+
+// On a terminal whose character set is not UTF-8 the block glyphs' bytes would be other
+// characters there, or controls (in ISO 8859, 0x84 moves the cursor down and 0x88 sets a tab
+// stop): the picture comes in coloured spaces, and nothing but ASCII reaches the terminal.
+TEST(TerminalEndToEndAscii, ATerminalWithoutUtf8GetsColouredSpacesAlone) {
+    if (!testing_support::tool_available("tmux")) GTEST_SKIP() << "tmux is not installed";
+    const TestFolder folder("ascii");
+    const fs::path bytes = folder.path / "bytes";
+    const fs::path go = folder.path / "go";
+    std::ofstream(folder.path / "run.sh") << "while [ ! -e " << go << " ]; do sleep 0.05; done\n"
+                                          << program_command(folder.path / "pid", "LANG=C ") << "\necho status=$?\nexec sleep 600\n";
+    TmuxPane pane("sh " + (folder.path / "run.sh").string());
+    pane.run({"pipe-pane", "-t", "test", "cat > " + bytes.string()});
+    std::ofstream(go).put('\n');
+    ASSERT_TRUE(eventually([&] { return shows_picture(pane); }, 15s)) << pane.text();
+    struct timespec second{1, 0};
+    nanosleep(&second, nullptr);
+    pane.run({"send-keys", "-t", "test", "q"});
+    ASSERT_TRUE(eventually([&] { return pane.text().find("status=0") != std::string::npos; }, 15s)) << pane.text();
+    const std::string written = read_file(bytes);
+    EXPECT_GT(written.size(), 1000u);
+    const auto beyond_ascii = std::find_if(written.begin(), written.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    EXPECT_EQ(beyond_ascii, written.end()) << "at byte " << (beyond_ascii - written.begin());
 }
 
 // A terminal that does not know its size (serial consoles report 0x0) still shows the star field,

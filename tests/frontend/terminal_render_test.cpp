@@ -14,6 +14,7 @@ using frontend::Cell;
 using frontend::CellPicture;
 using frontend::ColorDepth;
 using frontend::RenderStyle;
+using frontend::CellShape;
 using frontend::TermColor;
 
 // Just enough of a terminal to replay what the renderer writes: cursor positioning (CUP, CUF,
@@ -246,25 +247,35 @@ TEST(TerminalRender, ReplayedFramesShowExactlyTheNextPicture) {
     std::mt19937 random(7);
     // A small terminal, a large one where relative moves beat the absolute ones more often, and
     // cells in the middle of a terminal with more of them, where moves count from its corner.
+    // Whole cells are for a terminal without block glyphs: nothing but ASCII may reach it.
     for (const CellPicture& layout : {blank(17, 5), blank(120, 30), blank_in(17, 5, 3, 2, 23, 9)}) {
         for (ColorDepth depth : {ColorDepth::truecolor, ColorDepth::indexed256}) {
-            const TermColor colors[] = {0, 0x112233, 0xFFFFFF, 16, 231};
-            const int columns = layout.columns, rows = layout.rows;
-            CellPicture shown = layout;
-            MiniTerminal terminal(std::max(layout.terminal_columns, columns), std::max(layout.terminal_rows, rows));
-            terminal.play(frontend::render_frame(CellPicture{}, shown, {depth, true}), depth);
-            const int many = columns * rows / 2;
-            for (int frame = 0; frame < 200; ++frame) {
-                CellPicture next = shown;
-                // Now and then many changes at once: runs, and cells on the way written again.
-                int changes = static_cast<int>(random() % static_cast<unsigned>(frame % 4 == 0 ? many : 12));
-                for (int k = 0; k < changes; ++k) {
-                    Cell& cell = next.cells[random() % next.cells.size()];
-                    cell = {colors[random() % 5], colors[random() % 5]};
+            for (CellShape shape : {CellShape::halves, CellShape::whole}) {
+                const TermColor colors[] = {0, 0x112233, 0xFFFFFF, 16, 231};
+                const int columns = layout.columns, rows = layout.rows;
+                auto play = [&](MiniTerminal& terminal, const std::string& bytes) {
+                    if (shape == CellShape::whole) {
+                        ASSERT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+                    }
+                    terminal.play(bytes, depth);
+                };
+                CellPicture shown = layout;
+                MiniTerminal terminal(std::max(layout.terminal_columns, columns), std::max(layout.terminal_rows, rows));
+                play(terminal, frontend::render_frame(CellPicture{}, shown, {depth, true, shape}));
+                const int many = columns * rows / 2;
+                for (int frame = 0; frame < 200; ++frame) {
+                    CellPicture next = shown;
+                    // Now and then many changes at once: runs, and cells on the way written again.
+                    int changes = static_cast<int>(random() % static_cast<unsigned>(frame % 4 == 0 ? many : 12));
+                    for (int k = 0; k < changes; ++k) {
+                        Cell& cell = next.cells[random() % next.cells.size()];
+                        cell.top = colors[random() % 5];
+                        cell.bottom = shape == CellShape::whole ? cell.top : colors[random() % 5];
+                    }
+                    play(terminal, frontend::render_frame(shown, next, {depth, frame % 2 == 0, shape}));
+                    ASSERT_EQ(terminal.cells_of(next), next.cells) << columns << "x" << rows << " frame " << frame;
+                    shown = next;
                 }
-                terminal.play(frontend::render_frame(shown, next, {depth, frame % 2 == 0}), depth);
-                ASSERT_EQ(terminal.cells_of(next), next.cells) << columns << "x" << rows << " frame " << frame;
-                shown = next;
             }
         }
     }

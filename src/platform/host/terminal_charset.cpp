@@ -27,9 +27,23 @@ std::string terminal_charset() {
     return "UTF-8";
 }
 
-bool is_shift_jis(std::string_view charset) {
+namespace {
+
+std::string upper_case(std::string_view charset) {
     std::string name(charset);
     for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
+
+}  // namespace
+
+bool terminal_takes_utf8() {
+    const std::string name = upper_case(terminal_charset());
+    return name == "UTF-8" || name == "UTF8";
+}
+
+bool is_shift_jis(std::string_view charset) {
+    const std::string name = upper_case(charset);
     return name == "SHIFT_JIS" || name == "SJIS" || name == "CP932" || name == "WINDOWS-31J";
 }
 

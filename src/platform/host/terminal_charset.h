@@ -9,6 +9,11 @@ namespace host {
 // own locale is left as it is.
 std::string terminal_charset();
 
+// Whether the terminal takes UTF-8, the only character set the picture's block glyphs are
+// written in: in any other, their bytes would be other characters, or controls that move the
+// cursor and set tab stops.
+bool terminal_takes_utf8();
+
 // Whether texts in this character set are the program's own Shift-JIS bytes.
 bool is_shift_jis(std::string_view charset);
 
