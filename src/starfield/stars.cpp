@@ -33,8 +33,13 @@ int8_t turn_at_rebirth() {
 // A bigger star turns faster, the way it already turns; one that flies straight stays straight.
 void turn_faster(Star& star) {
     int q = draw_below(star.size / 4);
-    if (star.turn > 0) star.turn = static_cast<int8_t>(star.turn + q);
-    if (star.turn < 0) star.turn = static_cast<int8_t>(star.turn - q);
+    // One or the other, as the turn was: a sum carried past the 8-bit range keeps its low bits,
+    // and is not then taken for a turn of the other sign and undone.
+    if (star.turn > 0) {
+        star.turn = static_cast<int8_t>(star.turn + q);
+    } else if (star.turn < 0) {
+        star.turn = static_cast<int8_t>(star.turn - q);
+    }
 }
 
 void star_reborn(Star& star) {

@@ -251,6 +251,36 @@ TEST(StarsStep, TheCentreDecidesTheRebirthAndIsWhereTheStarIsDrawn) {
 }
 
 // Angle and spin stay in 0..359 for any turn and spin speed, 360 being added before the remainder.
+// The turn-up adds to a positive turn or takes from a negative one, one or the other, decided by
+// the turn before it: a sum carried past the 8-bit range keeps its low bits and is not undone.
+TEST(StarsStep, ATurnCarriedPastTheEightBitRangeKeepsItsLowBits) {
+    struct Case {
+        int8_t turn;
+    };
+    const Case cases[] = {{120}, {-120}};
+    // Numbers that grow a size of 253 to 255, speed up by little and turn up by a lot.
+    const uint32_t start = find_state(3, [](const std::vector<uint16_t>& v) {
+        return v[0] >= 30720 && v[1] < 100 && v[2] >= 30720;
+    });
+    std::vector<int> v;
+    for (uint32_t s = start; v.size() < 3; s = next_state(s)) v.push_back(value_after(s));
+    const int q = v[2] * (255 / 4) / 32768;
+    ASSERT_GT(q, 8);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int{c.turn});
+        fresh();
+        spiral_mode = 3;
+        std::vector<Star> records{Star{10, 0, 0, c.turn, 253, 1, 0, 0}};
+        use_stars(records);
+        rand15_seed(start);
+        stars_step();
+        int8_t expected = static_cast<int8_t>(c.turn > 0 ? c.turn + q : c.turn - q);
+        EXPECT_EQ(int{records[0].turn}, int{expected});
+        EXPECT_EQ(records[0].angle, (expected + 360) % 360);
+    }
+}
+
 TEST(StarsStep, AngleAndSpinWrapAroundTheCircle) {
     struct Case {
         int16_t angle;
