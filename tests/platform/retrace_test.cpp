@@ -240,4 +240,37 @@ TEST(RealTimeRetrace, CountsWhileNobodyWaitsWaitsReturnOnEachCountAndStopEndsThe
     EXPECT_EQ(retrace_count, stopped);
 }
 
+// The PC/AT's page switch returns at a retrace's start, so work after it counts from there even
+// though the wait is owed rather than slept: a period and a half of work passes one more retrace
+// start, and frames of such work that wait for no retraces of their own (-w=0) follow each other
+// every two periods, not every one and a half.
+TEST(RealTimeRetrace, WorkAfterThePageSwitchCountsFromTheRetraceItWaitedFor) {
+    fresh(MachineKind::pc_at, false);
+    retrace_start();
+    const auto period = std::chrono::nanoseconds(host::refresh_period_nanoseconds(MachineKind::pc_at));
+    auto work = [&] {  // busy, as drawing is: no sleep that could pay off what is owed
+        const auto end = std::chrono::steady_clock::now() + period * 3 / 2;
+        while (std::chrono::steady_clock::now() < end) {
+        }
+    };
+    retrace_wait();
+    retrace_count = 0;
+    gfx_view_page(1);
+    work();
+    EXPECT_GE(retrace_count, 2);
+
+    constexpr int frames = 20;
+    retrace_wait();
+    const auto start = std::chrono::steady_clock::now();
+    for (int frame = 0; frame < frames; ++frame) {
+        retrace_count = 0;
+        gfx_view_page(static_cast<uint16_t>(frame & 1));
+        work();
+        retrace_wait_until(0);
+    }
+    // The last frame's switch is still owed; the one before it took two periods at the least.
+    EXPECT_GE(std::chrono::steady_clock::now() - start, period * (2 * frames - 1));
+    retrace_stop();
+}
+
 }  // namespace

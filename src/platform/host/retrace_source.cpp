@@ -26,13 +26,16 @@ int64_t grid_origin() {
     return origin;
 }
 
-// The instant, since the origin, up to which a wait is owed (real time only); 0: none. Read
-// wherever the retraces are counted.
-std::atomic<int64_t> owed_until{0};
+// How far the program is ahead of the steady clock (real time only): a wait owed is taken as
+// slept, and what follows it counts the retraces from the instant the wait would have ended. The
+// next sleep pays it off. Read wherever the retraces are counted.
+std::atomic<int64_t> owed{0};
+
+int64_t real_since_origin() { return monotonic_nanoseconds() - grid_origin(); }
 
 int64_t since_origin() {
     if (clock_is_virtual()) return virtual_clock_nanoseconds();
-    return std::max(monotonic_nanoseconds() - grid_origin(), owed_until.load());
+    return real_since_origin() + owed.load();
 }
 
 int64_t period() { return refresh_period_nanoseconds(machine().config.machine); }
@@ -69,28 +72,37 @@ int64_t refresh_period_nanoseconds(MachineKind kind) {
 
 uint32_t retraces_begun() { return static_cast<uint32_t>(static_cast<uint64_t>(since_origin() / period())); }
 
-void retrace_source_wait_owed() {
-    if (clock_is_virtual()) {
-        retrace_source_wait();
-        return;
-    }
-    int64_t now = since_origin();
-    // A wait already owed is slept first: only one is carried at a time.
-    if (now > monotonic_nanoseconds() - grid_origin()) sleep_until_monotonic(grid_origin() + now);
-    owed_until.store((now / period() + 1) * period());
-}
-
 namespace {
+
+// Sleeps until `next` (since the origin) has come on the steady clock, which pays off what was
+// owed: the program is no longer ahead. Cut short by a request to end, it stays as far ahead as
+// it still is, so that no count goes back.
+void sleep_until(int64_t next) {
+    const int64_t reached = since_origin();
+    sleep_until_monotonic(grid_origin() + next);
+    owed.store(std::max<int64_t>(0, reached - real_since_origin()));
+}
 
 void move_on(int64_t now, int64_t next) {
     if (clock_is_virtual()) {
         virtual_clock_advance(next - now);
     } else {
-        sleep_until_monotonic(grid_origin() + next);
+        sleep_until(next);
     }
 }
 
 }  // namespace
+
+void retrace_source_wait_owed() {
+    if (clock_is_virtual()) {
+        retrace_source_wait();
+        return;
+    }
+    // A wait already owed is slept first: only one is carried at a time.
+    if (owed.load() > 0) sleep_until(since_origin());
+    const int64_t now = since_origin();
+    owed.store(owed.load() + (now / period() + 1) * period() - now);
+}
 
 void retrace_source_wait(uint32_t retraces) {
     int64_t now = since_origin();

@@ -26,8 +26,10 @@ void retrace_source_wait_until(uint32_t retrace);
 
 // What retrace_source_wait() does, for a caller whose next steps cannot tell when they happen
 // (drawing on a page out of sight): in real time the wait is owed instead of slept, and the next
-// wait, which sleeps past it anyway, pays it off in the same wake. The retraces count as begun
-// from the moment it is owed. A second one owed pays off the first.
+// sleep pays it off in the same wake. Meanwhile the retraces count as if it had been slept, from
+// the instant it would have ended: work after it that outlasts a refresh period sees the retraces
+// it would have seen, and frames of such work follow each other as slowly as with the sleep. A
+// second one owed pays off the first.
 void retrace_source_wait_owed();
 
 }  // namespace host
