@@ -145,16 +145,13 @@ private:
     uint32_t count_ = 0;
 };
 
-// Taken row by row, the changes switch colour at almost every star, and a colour costs twice what
-// a cursor move does: so they are written colour by colour, each colour's cells row by row. A cell
-// that turns back to the ground goes with the nearest cell of a colour in its row (mostly the star
-// that has just left it), so that the move to it stays short; one with none in its row goes with
-// the other such cells. Whether a cell is ground cannot be foreseen, so the passes choose in
-// arithmetic rather than in branches.
-void order_by_colour(std::vector<Change>& changes, size_t count, TermColor ground, ChangeOrder& work) {
+// The colour each changed cell goes with: its own, and for a cell that turns back to the ground
+// the nearest cell of a colour in its row (mostly the star that has just left it), so that the
+// move to it stays short; none for one with no such cell in its row. Whether a cell is ground
+// cannot be foreseen, so the passes choose in arithmetic rather than in branches.
+void inks_with_ground_lent(const std::vector<Change>& changes, size_t count, TermColor ground, ChangeOrder& work) {
     std::vector<TermColor>& inks = work.inks;
     std::vector<int>& distances = work.distances;  // to the colour a ground cell goes with
-    inks.resize(count);
     distances.resize(count);
     constexpr int far = std::numeric_limits<int>::max();
     // The nearest cell of a colour on the left, then on the right, where nearer.
@@ -179,6 +176,22 @@ void order_by_colour(std::vector<Change>& changes, size_t count, TermColor groun
         near_ink = ground_cell ? near_ink : inks[k];
         near_row = ground_cell ? near_row : c.row;
         near_column = ground_cell ? near_column : c.column;
+    }
+}
+
+// Taken row by row, the changes switch colour at almost every star, and a colour costs twice what
+// a cursor move does: so they are written colour by colour, each colour's cells row by row. In
+// half blocks a colour is the foreground, and the ground a space leaves is the background all
+// along: a cell that turns back to the ground goes with a colour near it (see above). In whole
+// cells a colour is the background, which each such cell would have to set back: there the
+// ground is a colour of its own.
+void order_by_colour(std::vector<Change>& changes, size_t count, TermColor ground, CellShape shape, ChangeOrder& work) {
+    std::vector<TermColor>& inks = work.inks;
+    inks.resize(count);
+    if (shape == CellShape::halves) {
+        inks_with_ground_lent(changes, count, ground, work);
+    } else {
+        for (size_t k = 0; k < count; ++k) inks[k] = ink_of(changes[k].cell, ground);
     }
     // A counting sort over the colours, which are few (a palette's and the margin's).
     ColorGroups color_groups;
@@ -469,7 +482,7 @@ const std::string& FrameRenderer::render(const CellPicture& shown, const CellPic
     out_ += frame_begin(style);
     {
         const TermColor ground = ground_of(changes_.data(), count);
-        order_by_colour(changes_, count, ground, order_);
+        order_by_colour(changes_, count, ground, style.shape, order_);
         count_runs(changes_, count);
         Writer writer(style, next, ground, out_);
         // Drawing every cell leaves the terminal around them as it was: blank it first.

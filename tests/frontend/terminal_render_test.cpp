@@ -241,6 +241,20 @@ TEST(TerminalRender, ChangesAreWrittenColourByColourWithTheGroundGoingToItsNeare
               "\x1b[1;9H\x1b[38;2;0;0;255m\u2580 "
               "\x1b[2;9H\u2580"
               "\x1b[m");
+    // In whole cells a colour is the background, which the ground would have to set back: the
+    // cells that turn to the ground go as a colour of their own.
+    before.cells[9] = {blue, blue};
+    for (int row : {0, 1}) {
+        after.cells[static_cast<size_t>(row * 12 + 1)] = {red, red};
+        after.cells[static_cast<size_t>(row * 12 + 8)] = {blue, blue};
+    }
+    EXPECT_EQ(frontend::render_frame(before, after, {ColorDepth::truecolor, false, CellShape::whole}),
+              "\x1b[1;2H\x1b[48;2;255;0;0m "
+              "\x1b[2;2H "
+              "\x1b[1;9H\x1b[48;2;0;0;255m "
+              "\x1b[2;9H "
+              "\x1b[1;10H\x1b[48;2;0;0;0m "
+              "\x1b[m");
 }
 
 TEST(TerminalRender, ReplayedFramesShowExactlyTheNextPicture) {
