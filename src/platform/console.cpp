@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/host/input.h"
 #include "platform/host/machine_state.h"
 #include "platform/host/presenter.h"
 #include "platform/host/terminal_charset.h"
@@ -75,7 +76,7 @@ void console_putc(uint8_t ch) {
 uint16_t console_poll_key() {
     // A request to end from outside reads as a key, so the run ends the way a key ends it.
     if (silenced()) return 0x1B;
-    host::presenter().pump_input();
+    host::input_take_in_for_poll();
     auto& buffer = host::machine().keyboard.buffer;
     if (buffer.empty()) return 0;
     uint8_t code = buffer.front();

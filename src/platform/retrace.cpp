@@ -1,5 +1,6 @@
 #include "platform/retrace.h"
 
+#include "platform/host/input.h"
 #include "platform/host/machine_state.h"
 #include "platform/host/retrace_source.h"
 #include "platform/host/termination.h"
@@ -111,7 +112,10 @@ void retrace_wait_until(uint16_t target) {
         // more) instead of one late.
         uint32_t begun = host::retraces_begun();
         uint16_t now = retrace_count.load();
-        if (now >= target) return;
+        if (now >= target) {
+            host::input_take_in();
+            return;
+        }
         if (!counting.load()) {
             host::retrace_source_wait();
             continue;

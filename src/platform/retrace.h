@@ -40,5 +40,5 @@ void retrace_stop();
 void retrace_wait();
 // Returns once retrace_count has reached `target` (unsigned), at once if it already has: what
 // calling retrace_wait() until then does, but sleeping through the retraces on the way instead
-// of waking at each of them.
+// of waking at each of them. Then the host input of meanwhile is taken in (host::input_take_in).
 void retrace_wait_until(uint16_t target);

@@ -1,8 +1,10 @@
 #include "platform/host/input.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/host/machine_state.h"
+#include "platform/host/presenter.h"
 #include "platform/host/screen.h"
 
 namespace host {
@@ -18,6 +20,16 @@ void driver_report(Mouse& mouse, uint16_t event) {
 int gather(int count, int delta) { return std::clamp(count + delta, -32768, 32767); }
 
 }  // namespace
+
+void input_take_in() {
+    presenter().pump_input();
+    machine().keyboard.taken_in = true;
+}
+
+void input_take_in_for_poll() {
+    Keyboard& keyboard = machine().keyboard;
+    if (!std::exchange(keyboard.taken_in, false)) presenter().pump_input();
+}
 
 void keyboard_push(uint8_t code) { machine().keyboard.buffer.push_back(code); }
 

@@ -7,6 +7,8 @@ namespace host {
 // DOS character codes waiting to be read; function and cursor keys are 0 then their second byte.
 struct Keyboard {
     std::deque<uint8_t> buffer;
+    // Host input has been taken in since the keyboard was last polled.
+    bool taken_in = false;
 };
 
 // Events a PC/AT mouse driver reports to an installed handler.
@@ -47,6 +49,13 @@ struct Mouse {
 };
 
 enum class MouseButton { left, right };
+
+// Takes in what the front end has of host input, as the machine's interrupts would have while
+// it waited: the frame's wait does so as it ends, so that the stop check after it sees the
+// pointer and the keys of the same moment.
+void input_take_in();
+// For a poll of the keyboard: takes the input in unless that was done since the last poll.
+void input_take_in_for_poll();
 
 // Front ends hand host input to the simulated machine through these, on the main thread.
 void keyboard_push(uint8_t code);
