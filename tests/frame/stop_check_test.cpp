@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <optional>
-#include <utility>
 
 #include "control/settings.h"
 #include "platform/host/clock.h"
@@ -13,9 +11,9 @@
 #include "platform/host/machine_state.h"
 #include "platform/machine.h"
 #include "platform/mouse.h"
-#include "platform/host/presenter.h"
 #include "platform/retrace.h"
 #include "support/fresh.h"
+#include "support/recording_presenter.h"
 
 namespace {
 
@@ -122,19 +120,6 @@ TEST(StopCheck, MovementIsMeasuredFromTheFirstCheckOnly) {
     EXPECT_EQ(stop_check(), 1);
 }
 
-// A front end whose next look at the host brings what `arriving` does, once.
-class ArrivingInput : public host::Presenter {
-public:
-    ArrivingInput() { host::set_presenter(this); }
-    ~ArrivingInput() override { host::set_presenter(nullptr); }
-    ArrivingInput(const ArrivingInput&) = delete;
-    ArrivingInput& operator=(const ArrivingInput&) = delete;
-    void pump_input() override {
-        if (auto arrive = std::exchange(arriving, nullptr)) arrive();
-    }
-    std::function<void()> arriving;
-};
-
 // Host input comes in as the frame's wait ends, as the machine's interrupts bring it during the
 // wait: a pointer moved meanwhile ends the run at the next check, as a key pressed meanwhile does.
 TEST(StopCheck, InputDuringTheFramesWaitIsSeenAtTheNextCheck) {
@@ -142,12 +127,12 @@ TEST(StopCheck, InputDuringTheFramesWaitIsSeenAtTheNextCheck) {
         for (bool key : {true, false}) {
             SCOPED_TRACE(testing::Message() << (kind == MachineKind::pc98 ? "PC-98, " : "PC/AT, ") << (key ? "key" : "movement"));
             fresh(kind, 0);
-            ArrivingInput input;
+            testing_support::RecordingPresenter input;
             host::mouse_host_moved(320, 200);  // where the pointer rests
             mouse_open();
             retrace_start();
             ASSERT_EQ(stop_check(), 0);
-            input.arriving = [key] { key ? host::keyboard_push('x') : host::mouse_host_moved(400, 200); };
+            input.on_pump_input = [key] { key ? host::keyboard_push('x') : host::mouse_host_moved(400, 200); };
             retrace_count = 0;
             retrace_wait_until(1);
             EXPECT_EQ(stop_check(), stop_by_user);

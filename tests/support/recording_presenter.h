@@ -8,7 +8,7 @@
 namespace testing_support {
 
 // A front end that remembers every page shown and can act at each showing (press a key, let
-// retraces pass), installed for as long as it lives.
+// retraces pass) and at each look at the host's input, installed for as long as it lives.
 class RecordingPresenter : public host::Presenter {
 public:
     RecordingPresenter() { host::set_presenter(this); }
@@ -21,8 +21,13 @@ public:
         if (on_present) on_present(static_cast<int>(shown.size()));
     }
 
+    void pump_input() override {
+        if (on_pump_input) on_pump_input();
+    }
+
     std::vector<int> shown;                   // the displayed page at each showing
     std::function<void(int showing)> on_present;  // 1 at the first showing
+    std::function<void()> on_pump_input;
 };
 
 }  // namespace testing_support
