@@ -459,6 +459,30 @@ TEST(WindowHack, DrawsIntoTheDaemonsWindowAndEndsOnSigterm) {
     EXPECT_EQ(*status, 128 + SIGTERM);
 }
 
+// XSCREENSAVER_WINDOW names an X window: the hack draws into it through X whatever video driver
+// the session asks SDL for elsewhere (SDL_VIDEODRIVER=wayland is a common setting).
+TEST(WindowHack, DrawsThroughXWhateverVideoDriverTheSessionAsksFor) {
+    SKIP_WITHOUT_X_TOOLS();
+    PrivateDisplay display;
+    ASSERT_TRUE(display.ok()) << "Xvfb did not start: " << display.problems();
+    std::string info = display.run({"xwininfo", "-root", "-int"}).output;
+    size_t at = info.find("Window id: ");
+    ASSERT_NE(at, std::string::npos) << info;
+    std::string id = std::to_string(std::stoul(info.substr(at + 11)));
+    for (const char* driver : {"wayland", "dummy"}) {
+        std::vector<std::string> environment = nimbrel_environment(display, "auto");
+        environment.push_back("XSCREENSAVER_WINDOW=" + id);
+        environment.push_back(std::string("SDL_VIDEODRIVER=") + driver);
+        Child nimbrel({NIMBREL_BINARY}, environment);
+        EXPECT_TRUE(eventually([&] { return shows_stars(display); }, 20s)) << driver << ": " << nimbrel.output();
+        nimbrel.signal(SIGTERM);
+        std::optional<int> status = nimbrel.wait(3s);
+        ASSERT_TRUE(status.has_value()) << driver << ": still running after SIGTERM";
+        EXPECT_EQ(*status, 128 + SIGTERM) << driver << ": " << nimbrel.output();
+        EXPECT_EQ(nimbrel.output().find("no window can be opened"), std::string::npos) << driver << ": " << nimbrel.output();
+    }
+}
+
 // A window of the test's own in place of the one the screensaver daemon makes, and destroys when
 // the user comes back.
 class DaemonWindow {
