@@ -131,7 +131,8 @@ public:
         // ever instead of letting the loss be seen.
         if (kind == WindowKind::fullscreen) SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
         if (screensaver_hack_) {
-            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+            // The daemon's window is an X window, whatever driver the session asks SDL for.
+            SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
             SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");  // the daemon's own timers must run on
         }
         // Without a graphics device (and in the daemon's window) the picture is scaled here
@@ -144,7 +145,8 @@ public:
         // complains on standard error, and then to drawing into memory.
         const char* x_display = std::getenv("DISPLAY");
         if (set(x_display) && !set(std::getenv("WAYLAND_DISPLAY")) && !set(std::getenv("SDL_VIDEODRIVER"))) {
-            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+            // The daemon's window is an X window, whatever driver the session asks SDL for.
+            SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
         }
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !shows_anything(SDL_GetCurrentVideoDriver())) {
             problem = set(x_display) ? std::string("the display ") + x_display + " cannot be opened" : "no display to open it on";
