@@ -33,7 +33,7 @@ int16_t read_number(const char* value) {
     return static_cast<int16_t>(static_cast<uint16_t>(number));
 }
 
-// Stores the option's number where `accept` allows it. Without a separator there is no number.
+// Stores the option's number when it lies in 0..highest. Without a separator there is no number.
 template <typename T>
 void take_number(const char* value, T& setting, int16_t highest = 32767) {
     if (value[0] == '\0') return;

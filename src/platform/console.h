@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
 
-// Writes the bytes of a NUL-terminated text to standard output, unchanged.
+// Writes a NUL-terminated text: onto the text laid over the picture where a front end shows one,
+// else to standard output, its bytes unchanged but on a terminal, which gets them in its own
+// character set. Nothing once the run is asked to end from outside.
 void console_write(const char* text);
 // Writes one character right after the preceding text.
 void console_putc(uint8_t ch);

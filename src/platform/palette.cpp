@@ -10,6 +10,8 @@
 PaletteEntry palette_table[16] = {};
 int16_t palette_brightness = 100;
 
+namespace {
+
 const PaletteEntry palette_default_colors[16] = {
     {0, 0, 0},       {0, 0, 255},     {255, 0, 0},     {255, 0, 255},
     {0, 255, 0},     {0, 255, 255},   {255, 255, 0},   {255, 255, 255},
@@ -17,7 +19,6 @@ const PaletteEntry palette_default_colors[16] = {
     {0, 170, 0},     {0, 170, 170},   {170, 170, 0},   {170, 170, 170},
 };
 
-namespace {
 
 // One component as the hardware takes it: cut to its width, then 0 gives black, 100 the
 // colour as stored and 200 white.

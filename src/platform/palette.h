@@ -11,7 +11,6 @@ struct PaletteEntry {
 extern PaletteEntry palette_table[16];
 // Percentage at which palette_apply sends the table; 100 shows it as stored.
 extern int16_t palette_brightness;
-extern const PaletteEntry palette_default_colors[16];
 
 void palette_default();
 void palette_apply();

@@ -4,8 +4,9 @@
 
 // Counted vertical retraces, 16 bits wide, wrapping from 65535 to 0. While counting runs it
 // advances by one for every counted retrace whether or not anyone looks; nothing runs per retrace
-// to do that: each read first counts the retraces that have begun since the previous read. Only
-// retrace_start and the frame loop store to it.
+// to do that: each read first counts the retraces that have begun since the previous read. Stored to by
+// retrace_start, the frame loop, and the waits when the run is asked to end (they leave it at
+// 65535, past any count waited for).
 class RetraceCount {
 public:
     uint16_t load() const;

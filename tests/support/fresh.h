@@ -16,7 +16,7 @@ void seed_star_field();
 // Runs the program in this process with the given arguments (the program name is added).
 int run_in_process(const std::vector<std::string>& arguments);
 
-// Collects what is written to standard output while it lives.
+// Collects what is written to a descriptor (standard output, or any other) while it lives.
 class OutputCapture {
 public:
     explicit OutputCapture(int fd);

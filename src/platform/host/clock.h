@@ -3,7 +3,8 @@
 
 namespace host {
 
-// Virtual time: a simulated clock that only moves when a wait advances it.
+// Virtual time: a simulated clock that moves only when a wait moves it on, or work that takes
+// time on the machine (work_takes) does.
 bool clock_is_virtual();
 void virtual_clock_advance(int64_t nanoseconds);
 int64_t virtual_clock_nanoseconds();  // since the configured start second

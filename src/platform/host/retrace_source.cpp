@@ -104,9 +104,9 @@ void retrace_source_wait_owed() {
     owed.store(owed.load() + (now / period() + 1) * period() - now);
 }
 
-void retrace_source_wait(uint32_t retraces) {
+void retrace_source_wait() {
     int64_t now = since_origin();
-    move_on(now, (now / period() + int64_t{retraces}) * period());
+    move_on(now, (now / period() + 1) * period());
 }
 
 void retrace_source_wait_until(uint32_t retrace) {

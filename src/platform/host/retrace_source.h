@@ -7,17 +7,18 @@ namespace host {
 
 // The display's vertical retraces. They begin on one grid of instants, one refresh period apart,
 // whether or not anyone counts them: in real time on the steady clock, in virtual time on the
-// simulated clock, which moves only when a wait moves it on to the next retrace.
+// simulated clock, which moves when a wait moves it on to the next retrace, or work takes its
+// time (work_takes).
 
 int64_t refresh_period_nanoseconds(MachineKind kind);
 
 // How many retraces have begun since the grid's origin, wrapping at 2^32.
 uint32_t retraces_begun();
 
-// Returns when the `retraces`-th retrace from now begins. Real time sleeps until that instant,
+// Returns when the next retrace begins. Real time sleeps until that instant,
 // waking once, and returns early when the run is asked to end from outside; virtual time moves
 // the simulated clock there.
-void retrace_source_wait(uint32_t retraces = 1);
+void retrace_source_wait();
 
 // Returns when the retrace that makes retraces_begun() reach `retrace` begins, at once if it
 // has. For a caller that took the count earlier: sleeping `retraces` from later could sleep one
