@@ -3,6 +3,7 @@
 #include <iconv.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <csignal>
@@ -29,27 +30,53 @@ bool is_ascii(const char* text, size_t length) {
 }
 
 // A terminal shows the texts in its own character set; the program's texts are Shift-JIS.
-// Returns (iconv_t)-1 when no conversion is needed or none is to be had.
-iconv_t terminal_converter() {
-    static iconv_t converter = [] {
-        const std::string charset = host::terminal_charset();
-        if (host::is_shift_jis(charset)) return reinterpret_cast<iconv_t>(-1);
-        return iconv_open(charset.c_str(), "CP932");
+struct TerminalCharset {
+    bool shift_jis = false;
+    iconv_t converter = reinterpret_cast<iconv_t>(-1);  // none to be had where -1
+};
+const TerminalCharset& terminal_charset() {
+    static const TerminalCharset charset = [] {
+        const std::string name = host::terminal_charset();
+        if (host::is_shift_jis(name)) return TerminalCharset{true};
+        return TerminalCharset{false, iconv_open(name.c_str(), "CP932")};
     }();
-    return converter;
+    return charset;
 }
 
+// The bytes of the Shift-JIS character that `lead` begins.
+size_t shift_jis_length(unsigned char lead) { return lead < 0x80 || (lead >= 0xA1 && lead <= 0xDF) ? 1 : 2; }
+
+// Writes the text in the terminal's character set; false where that is Shift-JIS itself. A
+// character the terminal has no place for comes out as '?': its raw bytes would be other
+// characters there, or controls (in ISO 8859 many Shift-JIS bytes are).
 bool write_converted(const char* text, size_t length) {
-    iconv_t converter = terminal_converter();
-    if (converter == reinterpret_cast<iconv_t>(-1)) return false;
-    std::string out(length * 4 + 16, '\0');
-    char* in = const_cast<char*>(text);
-    size_t in_left = length;
-    char* to = out.data();
-    size_t out_left = out.size();
-    iconv(converter, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(converter, &in, &in_left, &to, &out_left) == static_cast<size_t>(-1)) return false;
-    write_all(out.data(), out.size() - out_left);
+    const TerminalCharset& charset = terminal_charset();
+    if (charset.shift_jis) return false;
+    std::string out;
+    const bool can_convert = charset.converter != reinterpret_cast<iconv_t>(-1);
+    if (can_convert) iconv(charset.converter, nullptr, nullptr, nullptr, nullptr);
+    size_t at = 0;
+    while (at < length) {
+        if (can_convert) {
+            char buffer[256];
+            char* in = const_cast<char*>(text + at);
+            size_t in_left = length - at;
+            char* to = buffer;
+            size_t out_left = sizeof buffer;
+            const bool all = iconv(charset.converter, &in, &in_left, &to, &out_left) != static_cast<size_t>(-1);
+            const int error = errno;
+            out.append(buffer, sizeof buffer - out_left);
+            at = length - in_left;
+            if (all || (at < length && error == E2BIG)) continue;
+        } else if (static_cast<unsigned char>(text[at]) < 0x80) {
+            out += text[at++];
+            continue;
+        }
+        if (at >= length) break;
+        out += '?';
+        at += std::min(shift_jis_length(static_cast<unsigned char>(text[at])), length - at);
+    }
+    write_all(out.data(), out.size());
     return true;
 }
 

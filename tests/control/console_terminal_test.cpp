@@ -12,8 +12,8 @@
 namespace {
 
 // Runs the binary with a terminal as its standard output, in the locale of the given variables
-// (NAME=value; the others unset), and returns what the terminal received.
-std::string run_on_terminal(std::initializer_list<const char*> locale) {
+// (NAME=value; the others unset), on the machine named, and returns what the terminal received.
+std::string run_on_terminal(std::initializer_list<const char*> locale, const char* machine = "at", int status_expected = 0) {
     int master = -1;
     pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
     if (pid == 0) {
@@ -21,6 +21,7 @@ std::string run_on_terminal(std::initializer_list<const char*> locale) {
         for (const char* setting : locale) putenv(const_cast<char*>(setting));
         setenv("NIMBREL_DISPLAY", "none", 1);
         setenv("NIMBREL_CLOCK", "1", 1);
+        setenv("NIMBREL_MACHINE", machine, 1);
         execl(NIMBREL_BINARY, "nimbrel", "-?", static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -35,7 +36,7 @@ std::string run_on_terminal(std::initializer_list<const char*> locale) {
     close(master);
     int status = 0;
     waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == status_expected) << status;
     return received;
 }
 
@@ -59,6 +60,18 @@ TEST(ConsoleOnTerminal, ATerminalWithoutJapaneseGetsTheEnglishTexts) {
     EXPECT_EQ(shown.find('\x82'), std::string::npos) << shown;
     // LC_ALL speaks for both.
     EXPECT_NE(run_on_terminal({"LC_ALL=ja_JP.UTF-8", "LC_CTYPE=C"}).find("使い方"), std::string::npos);
+}
+
+// The refusals that are Japanese on every terminal: where the terminal has no place for a
+// character it gets '?', never the raw Shift-JIS bytes, which would be other characters there or
+// controls (0x85 is a new line in ISO 8859, 0x90 starts a string that hides what follows).
+TEST(ConsoleOnTerminal, ATerminalWithoutJapaneseGetsQuestionMarksForTheAlwaysJapaneseTexts) {
+    for (const char* charset : {"LC_ALL=C", "LC_ALL=POSIX", "LC_ALL=en_US.ISO-8859-1"}) {
+        const std::string shown = run_on_terminal({charset}, "pc98-hires", 255);
+        SCOPED_TRACE(charset);
+        EXPECT_NE(shown.find('?'), std::string::npos) << shown;
+        for (char c : shown) ASSERT_LT(static_cast<unsigned char>(c), 0x80) << shown;
+    }
 }
 
 }  // namespace
