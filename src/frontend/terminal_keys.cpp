@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 #include "frontend/terminal_restore.h"
 #include "platform/host/job_control.h"
@@ -65,8 +66,12 @@ void TerminalKeys::pump() {
             pending_.append(bytes, static_cast<size_t>(count));
             came = true;
         }
-        if ((input.revents & (POLLHUP | POLLERR | POLLNVAL)) || (count < 0 && errno != EINTR && errno != EAGAIN))
+        const bool hung_up = (input.revents & POLLHUP) || (count < 0 && errno == EIO);
+        if (hung_up || (input.revents & (POLLERR | POLLNVAL)) || (count < 0 && errno != EINTR && errno != EAGAIN))
             closed_ = true;
+        // The terminal is gone, whether or not a SIGHUP says so (it does not where hang-ups are
+        // ignored): the run ends as a hang-up, as it does when the terminal shows the picture.
+        if (hung_up) host::termination_request(SIGHUP);
     }
     events_.clear();
     decode_terminal_events(pending_, came, events_);

@@ -566,6 +566,7 @@ struct HangUp {
     const char* what;
     std::string command;  // run in the pane; FOLDER stands for the test's folder, PROGRAM for the program
     bool status_seen;     // a shell stays to write the status into the folder
+    const char* display = "terminal";  // or none: the terminal gives only its keys
 };
 
 void PrintTo(const HangUp& h, std::ostream* os) { *os << h.what; }
@@ -574,7 +575,8 @@ class TerminalHangUp : public ::testing::TestWithParam<HangUp> {};
 
 // The terminal goes away under the run (the tmux server is killed). Whether the run gets a SIGHUP
 // for it (it leads the terminal's session) or not (a shell that ignores hang-ups leads it), it
-// ends at once as a hang-up, without spinning on the terminal that is gone.
+// ends at once as a hang-up, without spinning on the terminal that is gone; also where the
+// terminal only gives the keys of a run that shows nothing.
 TEST_P(TerminalHangUp, EndsAtOnceWithoutSpinning) {
     if (!testing_support::tool_available("tmux")) GTEST_SKIP() << "tmux is not installed";
     const HangUp& hang_up = GetParam();
@@ -582,9 +584,16 @@ TEST_P(TerminalHangUp, EndsAtOnceWithoutSpinning) {
     const fs::path& folder = test_folder.path;
     std::string command = hang_up.command;
     for (size_t at; (at = command.find("FOLDER")) != std::string::npos;) command.replace(at, 6, folder.string());
-    for (size_t at; (at = command.find("PROGRAM")) != std::string::npos;) command.replace(at, 7, program_command(folder / "pid"));
+    const std::string program = program_command(folder / "pid", std::string("NIMBREL_DISPLAY=") + hang_up.display + " ");
+    for (size_t at; (at = command.find("PROGRAM")) != std::string::npos;) command.replace(at, 7, program);
     TmuxPane pane(command);
-    ASSERT_TRUE(eventually([&] { return shows_picture(pane); }, 15s)) << pane.text_with_colours();
+    if (std::string(hang_up.display) == "terminal") {
+        ASSERT_TRUE(eventually([&] { return shows_picture(pane); }, 15s)) << pane.text_with_colours();
+    } else {
+        const std::string tty = pane.format("#{pane_tty}");
+        // The program has the keys once the terminal stops editing lines.
+        ASSERT_TRUE(eventually([&] { return run_command({"stty", "-F", tty, "-a"}).output.find("-icanon") != std::string::npos; }, 15s));
+    }
     const pid_t pid = read_pid(folder / "pid");
     long before = cpu_ticks(pid), last = before;
     pane.run({"kill-server"});
@@ -603,7 +612,8 @@ TEST_P(TerminalHangUp, EndsAtOnceWithoutSpinning) {
 
 INSTANTIATE_TEST_SUITE_P(HangUps, TerminalHangUp,
                          ::testing::Values(HangUp{"signalled", "exec PROGRAM", false},
-                                           HangUp{"unsignalled", "trap '' HUP; PROGRAM; echo $? > FOLDER/status.tmp; mv FOLDER/status.tmp FOLDER/status", true}),
+                                           HangUp{"unsignalled", "trap '' HUP; PROGRAM; echo $? > FOLDER/status.tmp; mv FOLDER/status.tmp FOLDER/status", true},
+                                           HangUp{"unsignalled_showing_nothing", "trap '' HUP; PROGRAM; echo $? > FOLDER/status.tmp; mv FOLDER/status.tmp FOLDER/status", true, "none"}),
                          [](const ::testing::TestParamInfo<HangUp>& info) { return std::string(info.param.what); });
 
 }  // namespace
