@@ -8,6 +8,7 @@
 
 #ifdef NIMBREL_WINDOW_MODULE
 #include "frontend/window/window.h"
+#include "window_interface.h"  // generated: the digest of the headers both sides share
 #endif
 
 namespace frontend {

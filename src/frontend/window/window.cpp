@@ -26,6 +26,7 @@
 #include "frontend/window/window_keys.h"
 #include "platform/host/input.h"
 #include "platform/host/screen.h"
+#include "window_interface.h"  // generated: the digest of the headers both sides share
 
 namespace frontend {
 namespace {
