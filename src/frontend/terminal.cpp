@@ -134,12 +134,9 @@ private:
         terminal_picture(screen, size.columns, size.rows, style_.depth, next_, style_.shape);
         const bool text = !text_.empty() || !text_widths_.empty();
         if (text) lay_text_over();
-        const std::string& frame = renderer_.render(shown_, next_, style_);
-        if (text) {
-            out(with_text(frame));
-        } else if (frame.size() > frame_begin(style_).size() + frame_end(style_).size()) {
-            out(frame);
-        }
+        const std::string& frame = renderer_.render(shown_, next_, style_, text ? text_bytes() : std::string_view());
+        // A frame that changes nothing is not written, but for the text, which each frame writes again.
+        if (text || renderer_.wrote_changes()) out(frame);
         std::swap(shown_, next_);
     }
 
@@ -176,23 +173,21 @@ private:
         return std::string_view(lines[k]).substr(0, static_cast<size_t>(std::max(next_.columns - 1, 0)));
     }
 
-    // The frame's changes, then the text over them (within the synchronized-output marks): all of
-    // it again, since the changes may have written over some of it on their way.
-    const std::string& with_text(const std::string& frame) {
-        const std::string end = frame_end(style_);
-        framed_.assign(frame, 0, frame.size() - end.size());
+    // The text, to be written after the frame's changes (within the synchronized-output marks):
+    // all of it again, since the changes may have written over some of it on their way.
+    const std::string& text_bytes() {
+        text_bytes_.clear();
         for (int row = 0; row < next_.rows; ++row) {
             const std::string_view line = text_line(row);
             if (line.empty()) continue;
-            framed_ += "\x1b[";
-            framed_ += std::to_string(next_.top + row + 1);
-            framed_ += ';';
-            framed_ += std::to_string(next_.left + 1);
-            framed_ += "H\x1b[m";
-            framed_ += line;
+            text_bytes_ += "\x1b[";
+            text_bytes_ += std::to_string(next_.top + row + 1);
+            text_bytes_ += ';';
+            text_bytes_ += std::to_string(next_.left + 1);
+            text_bytes_ += "H\x1b[m";
+            text_bytes_ += line;
         }
-        framed_ += end;
-        return framed_;
+        return text_bytes_;
     }
 
     void take_over() {
@@ -387,7 +382,7 @@ private:
     int rows_ = 24;  // the terminal's, as the last frame found them
     TextLayer text_;
     std::vector<int> text_widths_;  // of the text on screen, row by row; empty: none
-    std::string framed_;            // a frame with the text over it
+    std::string text_bytes_;        // what writes the text over the picture
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -295,8 +296,10 @@ public:
         wrote_ = true;
     }
 
-    void finish() {
+    // Leaves the colours as the terminal has them by default; true when it wrote anything.
+    bool finish() {
         if (wrote_) out_.add("\x1b[m");
+        return wrote_;
     }
 
 private:
@@ -471,15 +474,17 @@ private:
     TermColor fg_ = unset, bg_ = unset;  // unknown at the start
 };
 
+// The marks around a frame, where the terminal holds the picture back until all of it has come.
+constexpr std::string_view frame_begin = "\x1b[?2026h";
+constexpr std::string_view frame_end = "\x1b[?2026l";
+
 }  // namespace
 
-std::string frame_begin(const RenderStyle& style) { return style.synchronized ? "\x1b[?2026h" : ""; }
-std::string frame_end(const RenderStyle& style) { return style.synchronized ? "\x1b[?2026l" : ""; }
-
-const std::string& FrameRenderer::render(const CellPicture& shown, const CellPicture& next, const RenderStyle& style) {
+const std::string& FrameRenderer::render(const CellPicture& shown, const CellPicture& next, const RenderStyle& style,
+                                         std::string_view after) {
     const size_t count = find_changes(shown, next, changes_);
     out_.clear();
-    out_ += frame_begin(style);
+    if (style.synchronized) out_ += frame_begin;
     {
         const TermColor ground = ground_of(changes_.data(), count);
         order_by_colour(changes_, count, ground, style.shape, order_);
@@ -488,9 +493,10 @@ const std::string& FrameRenderer::render(const CellPicture& shown, const CellPic
         // Drawing every cell leaves the terminal around them as it was: blank it first.
         if (next.has_margins() && !shown.same_layout(next)) writer.blank_terminal();
         for (size_t k = 0; k < count; ++k) writer.cell(changes_[k]);
-        writer.finish();
+        wrote_changes_ = writer.finish();
     }
-    out_ += frame_end(style);
+    out_ += after;
+    if (style.synchronized) out_ += frame_end;
     return out_;
 }
 

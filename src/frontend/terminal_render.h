@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frontend/terminal_picture.h"
@@ -22,10 +23,14 @@ struct RenderStyle {
 std::string render_frame(const CellPicture& shown, const CellPicture& next, const RenderStyle& style);
 
 // The same, frame after frame, with the working memory kept from one frame to the next so that
-// a frame allocates nothing. The bytes stay valid until the next call.
+// a frame allocates nothing. `after` is written after the changes, within the synchronized-output
+// marks. The bytes stay valid until the next call.
 class FrameRenderer {
 public:
-    const std::string& render(const CellPicture& shown, const CellPicture& next, const RenderStyle& style);
+    const std::string& render(const CellPicture& shown, const CellPicture& next, const RenderStyle& style,
+                              std::string_view after = {});
+    // Whether the last render wrote any change to the picture (`after` aside).
+    bool wrote_changes() const { return wrote_changes_; }
 
     // A cell that differs, what it is to be, and how many of the changes written after it are
     // the next cells of its row and equal to it.
@@ -47,10 +52,7 @@ private:
     std::vector<Change> changes_;
     Order order_;
     std::string out_;
+    bool wrote_changes_ = false;
 };
-
-// The marks around a frame's changes.
-std::string frame_begin(const RenderStyle& style);
-std::string frame_end(const RenderStyle& style);
 
 }  // namespace frontend
