@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -38,8 +39,21 @@ size_t digits(uint32_t n) {
     return size_t{1} + (n >= 10) + (n >= 100);
 }
 
-using Change = FrameRenderer::Change;
-using ChangeOrder = FrameRenderer::Order;
+// A cell that differs, what it is to be, and how many of the changes written after it are the
+// next cells of its row and equal to it.
+struct Change {
+    int row, column, run;
+    Cell cell;
+};
+
+// The working memory of writing the changes colour by colour.
+struct ChangeOrder {
+    std::vector<TermColor> inks;
+    std::vector<int> distances;
+    std::vector<uint32_t> groups;
+    std::vector<size_t> starts;
+    std::vector<Change> ordered;
+};
 
 // A cell as one 64-bit word: compared in one go, with no branch on its halves.
 uint64_t bits(const Cell& cell) {
@@ -480,19 +494,29 @@ constexpr std::string_view frame_end = "\x1b[?2026l";
 
 }  // namespace
 
+// Made once with the renderer, and kept with it: a frame allocates nothing.
+struct FrameRenderer::Work {
+    std::vector<Change> changes;
+    ChangeOrder order;
+};
+
+FrameRenderer::FrameRenderer() : work_(std::make_unique<Work>()) {}
+FrameRenderer::~FrameRenderer() = default;
+
 const std::string& FrameRenderer::render(const CellPicture& shown, const CellPicture& next, const RenderStyle& style,
                                          std::string_view after) {
-    const size_t count = find_changes(shown, next, changes_);
+    std::vector<Change>& changes = work_->changes;
+    const size_t count = find_changes(shown, next, changes);
     out_.clear();
     if (style.synchronized) out_ += frame_begin;
     {
-        const TermColor ground = ground_of(changes_.data(), count);
-        order_by_colour(changes_, count, ground, style.shape, order_);
-        count_runs(changes_, count);
+        const TermColor ground = ground_of(changes.data(), count);
+        order_by_colour(changes, count, ground, style.shape, work_->order);
+        count_runs(changes, count);
         Writer writer(style, next, ground, out_);
         // Drawing every cell leaves the terminal around them as it was: blank it first.
         if (next.has_margins() && !shown.same_layout(next)) writer.blank_terminal();
-        for (size_t k = 0; k < count; ++k) writer.cell(changes_[k]);
+        for (size_t k = 0; k < count; ++k) writer.cell(changes[k]);
         wrote_changes_ = writer.finish();
     }
     out_ += after;

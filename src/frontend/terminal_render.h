@@ -1,8 +1,7 @@
 #pragma once
-#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "frontend/terminal_picture.h"
 
@@ -27,30 +26,17 @@ std::string render_frame(const CellPicture& shown, const CellPicture& next, cons
 // marks. The bytes stay valid until the next call.
 class FrameRenderer {
 public:
+    FrameRenderer();
+    ~FrameRenderer();
+
     const std::string& render(const CellPicture& shown, const CellPicture& next, const RenderStyle& style,
                               std::string_view after = {});
     // Whether the last render wrote any change to the picture (`after` aside).
     bool wrote_changes() const { return wrote_changes_; }
 
-    // A cell that differs, what it is to be, and how many of the changes written after it are
-    // the next cells of its row and equal to it.
-    struct Change {
-        int row, column, run;
-        Cell cell;
-    };
-
-    // The working memory of writing the changes colour by colour.
-    struct Order {
-        std::vector<TermColor> inks;
-        std::vector<int> distances;
-        std::vector<uint32_t> groups;
-        std::vector<size_t> starts;
-        std::vector<Change> ordered;
-    };
-
 private:
-    std::vector<Change> changes_;
-    Order order_;
+    struct Work;  // the changes found, and the memory of putting them in order
+    std::unique_ptr<Work> work_;
     std::string out_;
     bool wrote_changes_ = false;
 };
