@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -37,8 +39,21 @@ size_t digits(uint32_t n) {
     return size_t{1} + (n >= 10) + (n >= 100);
 }
 
-using Change = FrameRenderer::Change;
-using ChangeOrder = FrameRenderer::Order;
+// A cell that differs, what it is to be, and how many of the changes written after it are the
+// next cells of its row and equal to it.
+struct Change {
+    int row, column, run;
+    Cell cell;
+};
+
+// The working memory of writing the changes colour by colour.
+struct ChangeOrder {
+    std::vector<TermColor> inks;
+    std::vector<int> distances;
+    std::vector<uint32_t> groups;
+    std::vector<size_t> starts;
+    std::vector<Change> ordered;
+};
 
 // A cell as one 64-bit word: compared in one go, with no branch on its halves.
 uint64_t bits(const Cell& cell) {
@@ -295,8 +310,10 @@ public:
         wrote_ = true;
     }
 
-    void finish() {
+    // Leaves the colours as the terminal has them by default; true when it wrote anything.
+    bool finish() {
         if (wrote_) out_.add("\x1b[m");
+        return wrote_;
     }
 
 private:
@@ -471,26 +488,39 @@ private:
     TermColor fg_ = unset, bg_ = unset;  // unknown at the start
 };
 
+// The marks around a frame, where the terminal holds the picture back until all of it has come.
+constexpr std::string_view frame_begin = "\x1b[?2026h";
+constexpr std::string_view frame_end = "\x1b[?2026l";
+
 }  // namespace
 
-std::string frame_begin(const RenderStyle& style) { return style.synchronized ? "\x1b[?2026h" : ""; }
-std::string frame_end(const RenderStyle& style) { return style.synchronized ? "\x1b[?2026l" : ""; }
+// Made once with the renderer, and kept with it: a frame allocates nothing.
+struct FrameRenderer::Work {
+    std::vector<Change> changes;
+    ChangeOrder order;
+};
 
-const std::string& FrameRenderer::render(const CellPicture& shown, const CellPicture& next, const RenderStyle& style) {
-    const size_t count = find_changes(shown, next, changes_);
+FrameRenderer::FrameRenderer() : work_(std::make_unique<Work>()) {}
+FrameRenderer::~FrameRenderer() = default;
+
+const std::string& FrameRenderer::render(const CellPicture& shown, const CellPicture& next, const RenderStyle& style,
+                                         std::string_view after) {
+    std::vector<Change>& changes = work_->changes;
+    const size_t count = find_changes(shown, next, changes);
     out_.clear();
-    out_ += frame_begin(style);
+    if (style.synchronized) out_ += frame_begin;
     {
-        const TermColor ground = ground_of(changes_.data(), count);
-        order_by_colour(changes_, count, ground, style.shape, order_);
-        count_runs(changes_, count);
+        const TermColor ground = ground_of(changes.data(), count);
+        order_by_colour(changes, count, ground, style.shape, work_->order);
+        count_runs(changes, count);
         Writer writer(style, next, ground, out_);
         // Drawing every cell leaves the terminal around them as it was: blank it first.
         if (next.has_margins() && !shown.same_layout(next)) writer.blank_terminal();
-        for (size_t k = 0; k < count; ++k) writer.cell(changes_[k]);
-        writer.finish();
+        for (size_t k = 0; k < count; ++k) writer.cell(changes[k]);
+        wrote_changes_ = writer.finish();
     }
-    out_ += frame_end(style);
+    out_ += after;
+    if (style.synchronized) out_ += frame_end;
     return out_;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-#include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "frontend/terminal_picture.h"
 
@@ -22,35 +22,23 @@ struct RenderStyle {
 std::string render_frame(const CellPicture& shown, const CellPicture& next, const RenderStyle& style);
 
 // The same, frame after frame, with the working memory kept from one frame to the next so that
-// a frame allocates nothing. The bytes stay valid until the next call.
+// a frame allocates nothing. `after` is written after the changes, within the synchronized-output
+// marks. The bytes stay valid until the next call.
 class FrameRenderer {
 public:
-    const std::string& render(const CellPicture& shown, const CellPicture& next, const RenderStyle& style);
+    FrameRenderer();
+    ~FrameRenderer();
 
-    // A cell that differs, what it is to be, and how many of the changes written after it are
-    // the next cells of its row and equal to it.
-    struct Change {
-        int row, column, run;
-        Cell cell;
-    };
-
-    // The working memory of writing the changes colour by colour.
-    struct Order {
-        std::vector<TermColor> inks;
-        std::vector<int> distances;
-        std::vector<uint32_t> groups;
-        std::vector<size_t> starts;
-        std::vector<Change> ordered;
-    };
+    const std::string& render(const CellPicture& shown, const CellPicture& next, const RenderStyle& style,
+                              std::string_view after = {});
+    // Whether the last render wrote any change to the picture (`after` aside).
+    bool wrote_changes() const { return wrote_changes_; }
 
 private:
-    std::vector<Change> changes_;
-    Order order_;
+    struct Work;  // the changes found, and the memory of putting them in order
+    std::unique_ptr<Work> work_;
     std::string out_;
+    bool wrote_changes_ = false;
 };
-
-// The marks around a frame's changes.
-std::string frame_begin(const RenderStyle& style);
-std::string frame_end(const RenderStyle& style);
 
 }  // namespace frontend

@@ -160,16 +160,36 @@ CellPicture blank_in(int columns, int rows, int left, int top, int terminal_colu
     return p;
 }
 
-TEST(TerminalRender, AnUnchangedFrameWritesOnlyItsWrapper) {
-    CellPicture picture = blank(80, 24, 0x102030);
-    picture.cells[5] = {0xFF0000, 0x00FF00};
-    for (bool synchronized : {false, true}) {
-        RenderStyle style{ColorDepth::truecolor, synchronized};
-        EXPECT_EQ(frontend::render_frame(picture, picture, style), frontend::frame_begin(style) + frontend::frame_end(style));
+// The changes, then what the caller writes after them (the text over the picture), all within
+// the synchronized-output marks where the terminal has them; an unchanged frame writes nothing
+// else. Whether any change was written is told apart from what follows.
+TEST(TerminalRender, AFrameIsItsChangesThenWhatFollowsThemWithinTheMarks) {
+    const CellPicture shown = blank(10, 3);
+    CellPicture changed = shown;
+    changed.cells[2] = {0xFF0000, 0xFF0000};
+    const std::string changes = "\x1b[1;3H\x1b[48;2;255;0;0m \x1b[m";
+    struct Case {
+        const char* what;
+        bool synchronized;
+        const CellPicture& next;
+        std::string after, bytes;
+        bool wrote_changes;
+    };
+    const Case cases[] = {
+        {"unchanged", true, shown, "", "\x1b[?2026h\x1b[?2026l", false},
+        {"unchanged, no marks", false, shown, "", "", false},
+        {"changed", true, changed, "", "\x1b[?2026h" + changes + "\x1b[?2026l", true},
+        {"unchanged, text after", true, shown, "text", "\x1b[?2026htext\x1b[?2026l", false},
+        {"changed, text after", true, changed, "text", "\x1b[?2026h" + changes + "text\x1b[?2026l", true},
+        {"changed, text after, no marks", false, changed, "text", changes + "text", true},
+        {"unchanged, text after, no marks", false, shown, "text", "text", false},
+    };
+    // One renderer for all, as the presenter keeps it: what it tells is of the last frame alone.
+    frontend::FrameRenderer renderer;
+    for (const Case& c : cases) {
+        EXPECT_EQ(renderer.render(shown, c.next, {ColorDepth::truecolor, c.synchronized}, c.after), c.bytes) << c.what;
+        EXPECT_EQ(renderer.wrote_changes(), c.wrote_changes) << c.what;
     }
-    EXPECT_EQ(frontend::frame_begin({ColorDepth::truecolor, true}), "\x1b[?2026h");
-    EXPECT_EQ(frontend::frame_end({ColorDepth::truecolor, true}), "\x1b[?2026l");
-    EXPECT_EQ(frontend::render_frame(picture, picture, {ColorDepth::truecolor, false}), "");
 }
 
 TEST(TerminalRender, WritesOnlyTheChangedCellsWithShortMovesAndNoRepeatedColours) {
