@@ -25,8 +25,15 @@ TerminalKeys::TerminalKeys(int fd) : fd_(fd), terminal_(::isatty(fd) != 0) {
     if (terminal_) take_if_in_front();
 }
 
+// A terminal that is not the controlling one of this run (started under setsid) has no
+// foreground to be in: its keys are the run's.
+bool TerminalKeys::in_front() const {
+    const pid_t group = ::tcgetpgrp(fd_);
+    return group < 0 || group == ::getpgrp();
+}
+
 void TerminalKeys::take_if_in_front() {
-    if (::tcgetpgrp(fd_) != ::getpgrp()) return;
+    if (!in_front()) return;
     host::StopsHeld held;
     // The modes to give back are those found the first time: later the terminal may be in the
     // keys' own modes, or in the shell's after a stop.
@@ -56,12 +63,14 @@ void TerminalKeys::pump() {
     // foreground, as they are first taken by a run started in the background; until then they
     // are the shell's.
     if (host::job_control_continued() || !terminal_restore_armed()) take_if_in_front();
-    if (!taken()) return;
+    // Looked at even while the keys are the shell's, so that a terminal closed under a run in the
+    // background ends it too; read only while they are the run's.
+    const bool reading = taken();
     bool came = false;
-    pollfd input{fd_, POLLIN, 0};
+    pollfd input{fd_, static_cast<short>(reading ? POLLIN : 0), 0};
     if (::poll(&input, 1, 0) > 0) {
         char bytes[256];
-        const ssize_t count = (input.revents & POLLIN) ? ::read(fd_, bytes, sizeof bytes) : 0;
+        const ssize_t count = (reading && (input.revents & POLLIN)) ? ::read(fd_, bytes, sizeof bytes) : 0;
         if (count > 0) {
             pending_.append(bytes, static_cast<size_t>(count));
             came = true;

@@ -37,6 +37,7 @@ private:
     // Sets the modes for the keys, ready to be given back at any time, when the run is in the
     // terminal's foreground; otherwise, or when they cannot be set, nothing is held.
     void take_if_in_front();
+    bool in_front() const;
 
     const int fd_;
     const bool terminal_;

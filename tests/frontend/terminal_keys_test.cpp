@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <thread>
+#include <utility>
 
 #include "frontend/terminal_keys.h"
 #include "platform/host/job_control.h"
@@ -170,6 +172,64 @@ TEST_F(TerminalKeysOnAPty, ARunInTheBackgroundLeavesTheTerminalAlone) {
     });
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(modes_as_before());
+}
+
+// Under setsid the terminal is not the run's controlling one and has no foreground for it to be
+// in: its keys are the run's all the same.
+TEST_F(TerminalKeysOnAPty, ATerminalThatIsNotTheControllingOneGivesItsKeys) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setsid();
+        if (::dup2(slave_, STDIN_FILENO) < 0) ::_exit(100);
+        int result = 1;
+        {
+            frontend::TerminalKeys keys(STDIN_FILENO);
+            if (keys.taken()) result = 0;
+        }
+        ::_exit(result);
+    }
+    int wstatus = 0;
+    ASSERT_EQ(::waitpid(pid, &wstatus, 0), pid);
+    EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0) << wstatus;
+    EXPECT_TRUE(modes_as_before());
+}
+
+// A run in the background, whose keys are the shell's, still ends as a hang-up when its terminal
+// goes away, where hang-ups are ignored and no signal says so (nohup, a shell that ignores them).
+TEST_F(TerminalKeysOnAPty, ARunInTheBackgroundEndsWhenItsTerminalGoesAway) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    // The terminal goes away once the run is ready: its last master closed.
+    std::thread closer([&] {
+        char byte = 0;
+        if (::read(ready[0], &byte, 1) == 1) ::close(std::exchange(master_, -1));
+    });
+    const int master = master_;
+    const int status = in_child([&] {
+        ::signal(SIGHUP, SIG_IGN);
+        ::close(master);
+        const pid_t background = ::fork();
+        if (background == 0) {
+            ::setpgid(0, 0);
+            host::termination_install();
+            frontend::TerminalKeys keys(STDIN_FILENO);
+            if (keys.taken() || ::write(ready[1], "r", 1) != 1) ::_exit(1);
+            for (int frame = 0; frame < 500 && host::termination_signal() == 0; ++frame) {
+                keys.pump();
+                ::usleep(10'000);
+            }
+            ::_exit(host::termination_signal() == SIGHUP ? 0 : 2);
+        }
+        ::setpgid(background, background);
+        int wstatus = 0;
+        ::waitpid(background, &wstatus, 0);
+        return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 3;
+    });
+    if (master_ >= 0) ::write(ready[1], "x", 1);  // a child that never got ready: let the closer go
+    closer.join();
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_EQ(status, 0);
 }
 
 }  // namespace
