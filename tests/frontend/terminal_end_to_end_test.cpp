@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -373,6 +377,44 @@ TEST(TerminalEndToEndAscii, ATerminalWithoutUtf8GetsColouredSpacesAlone) {
     EXPECT_GT(written.size(), 1000u);
     const auto beyond_ascii = std::find_if(written.begin(), written.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
     EXPECT_EQ(beyond_ascii, written.end()) << "at byte " << (beyond_ascii - written.begin());
+}
+
+// A terminal that has stopped reading (a dead connection) holds the run's writes up: a SIGTERM
+// still ends the run, at once, rather than when the terminal reads again.
+TEST(TerminalEndToEndStalled, ATerminalThatStopsReadingDoesNotHoldUpTheEnd) {
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        for (const char* name : {"NIMBREL_CLOCK", "NIMBREL_CAPTURE", "NIMBREL_MACHINE", "DISPLAY", "WAYLAND_DISPLAY"}) unsetenv(name);
+        setenv("NIMBREL_DISPLAY", "terminal", 1);
+        setenv("COLORTERM", "truecolor", 1);
+        setenv("LANG", "C.UTF-8", 1);
+        struct winsize size{50, 200, 0, 0};
+        ioctl(STDOUT_FILENO, TIOCSWINSZ, &size);
+        execl(NIMBREL_BINARY, "nimbrel", "-w=1", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    // Nothing read: a few seconds of frames fill what the terminal holds.
+    struct timespec pause{3, 0};
+    nanosleep(&pause, nullptr);
+    EXPECT_FALSE(process_gone(pid));
+    ::kill(pid, SIGTERM);
+    int wstatus = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    pid_t ended = 0;
+    while ((ended = ::waitpid(pid, &wstatus, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
+        struct timespec tick{0, 50'000'000};
+        nanosleep(&tick, nullptr);
+    }
+    const bool ended_in_time = ended == pid;
+    if (!ended_in_time) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &wstatus, 0);
+    }
+    ::close(master);
+    EXPECT_TRUE(ended_in_time);
+    EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 128 + SIGTERM) << wstatus;
 }
 
 // A terminal that does not know its size (serial consoles report 0x0) still shows the star field,

@@ -83,32 +83,38 @@ TEST(Termination, SignalsFromOutsideEndTheRunSilentlyWithTheirOwnStatus) {
     }
 }
 
-TEST(Termination, InterruptFromTheKeyboardIsIgnoredAndAKeyStillEndsTheRun) {
-    int in_pipe[2];
-    ASSERT_EQ(pipe(in_pipe), 0);
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(in_pipe[0], 0);
+// An interrupt from the keyboard is ignored, as is a hang-up where the run was started to ignore
+// them (nohup); a key still ends the run.
+TEST(Termination, IgnoredSignalsLeaveTheRunGoingAndAKeyStillEndsIt) {
+    struct Case { const char* what; int signal_number; bool ignored_from_the_start; };
+    for (Case c : {Case{"interrupt", SIGINT, false}, Case{"hang-up under nohup", SIGHUP, true}}) {
+        int in_pipe[2];
+        ASSERT_EQ(pipe(in_pipe), 0);
+        pid_t pid = fork();
+        if (pid == 0) {
+            dup2(in_pipe[0], 0);
+            close(in_pipe[0]);
+            close(in_pipe[1]);
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            setenv("NIMBREL_DISPLAY", "none", 1);
+            unsetenv("NIMBREL_CLOCK");
+            if (c.ignored_from_the_start) signal(c.signal_number, SIG_IGN);
+            execl(NIMBREL_BINARY, "nimbrel", static_cast<char*>(nullptr));
+            _exit(127);
+        }
         close(in_pipe[0]);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        kill(pid, c.signal_number);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << c.what;  // still running
+        ASSERT_EQ(write(in_pipe[1], "\b", 1), 1);
+        int wstatus = 0;
+        waitpid(pid, &wstatus, 0);
         close(in_pipe[1]);
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        setenv("NIMBREL_DISPLAY", "none", 1);
-        unsetenv("NIMBREL_CLOCK");
-        execl(NIMBREL_BINARY, "nimbrel", static_cast<char*>(nullptr));
-        _exit(127);
+        EXPECT_TRUE(WIFEXITED(wstatus)) << c.what;
+        EXPECT_EQ(WEXITSTATUS(wstatus), 1) << c.what;
     }
-    close(in_pipe[0]);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    kill(pid, SIGINT);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0);  // still running
-    ASSERT_EQ(write(in_pipe[1], "\b", 1), 1);
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    close(in_pipe[1]);
-    EXPECT_TRUE(WIFEXITED(wstatus));
-    EXPECT_EQ(WEXITSTATUS(wstatus), 1);
 }
 
 // A capture that grows past the limit on the size of files fails to be written, says so, and the

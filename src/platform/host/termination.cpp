@@ -68,9 +68,16 @@ void termination_install() {
     stack.ss_size = sizeof crash_stack;
     sigaltstack(&stack, nullptr);
 
-    for (int signal_number : ending_signals) install(signal_number, on_termination, SA_RESTART);
+    // Not restarted: a write that a stalled terminal holds up is cut short by the signal, and the
+    // run ends (see write_all). A hang-up that nohup has the run ignore stays ignored.
+    for (int signal_number : ending_signals) {
+        struct sigaction inherited{};
+        sigaction(signal_number, nullptr, &inherited);
+        if (signal_number == SIGHUP && inherited.sa_handler == SIG_IGN) continue;
+        install(signal_number, on_termination, 0);
+    }
     for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
-        install(signal_number, on_termination, SA_RESTART);
+        install(signal_number, on_termination, 0);
     for (int signal_number : crash_signals) install(signal_number, on_crash, SA_ONSTACK | SA_RESETHAND | SA_NODEFER);
 #ifdef NIMBREL_SANITIZED
     // A sanitizer's report ends the process its own way: the display comes back all the same, and
