@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "control/run.h"
@@ -9,7 +10,9 @@
 #include "platform/host/presenter.h"
 #include "platform/host/termination.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     std::string problem;
     host::Config config = host::config_from_environment(&problem);
     if (!problem.empty()) std::fputs(problem.c_str(), stderr);
@@ -22,4 +25,19 @@ int main(int argc, char** argv) {
     // Ended from outside: the screen is back, and the caller learns which signal it was.
     if (int signal_number = host::termination_signal()) return 128 + signal_number;
     return result & 0xFF;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // The host's own memory ran out (the simulated machine, a front end), not the program's
+        // stars, which it asks for and reports itself: the screen back first, then the status
+        // of not enough memory.
+        host::presenter_close();
+        std::fputs("nimbrel: not enough memory\n", stderr);
+        return 255;
+    }
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,24 @@ TEST(ProgramRun, UnknownHostSettingIsNamedAndTheDefaultKept) {
     EXPECT_EQ(run.out, usage_en);
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.err.find("NIMBREL_MACHINE=vax"), std::string::npos);
+}
+
+// Memory that runs out under the host's own parts (here the simulated machine, at the start)
+// ends the run as not enough memory does, with a line that says so, not with an abort.
+TEST(ProgramRun, HostMemoryRunningOutEndsAsNotEnoughMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit leaves";
+#else
+    const std::string command = std::string("ulimit -v 7000; NIMBREL_DISPLAY=none exec ") + NIMBREL_BINARY +
+                                " -t=1 </dev/null 2>&1 >/dev/null";
+    FILE* run = popen(command.c_str(), "r");
+    ASSERT_NE(run, nullptr);
+    std::string said;
+    for (int c; (c = std::fgetc(run)) != EOF;) said += static_cast<char>(c);
+    const int status = pclose(run);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 255) << status << ": " << said;
+    EXPECT_EQ(said, "nimbrel: not enough memory\n");
+#endif
 }
 
 bool screen_untouched() {
