@@ -21,7 +21,9 @@ std::string terminal_charset() {
         if (!value || !*value) continue;
         std::string locale = value;
         size_t dot = locale.find('.');
-        if (dot == std::string::npos) return "UTF-8";
+        // A name without a character set (en_US, de_DE@euro, ja_JP) stands for an old 8-bit or
+        // Japanese one, which the name does not say: only ASCII is sure to be read there.
+        if (dot == std::string::npos) return "ANSI_X3.4-1968";
         return locale.substr(dot + 1, locale.find('@') - dot - 1);
     }
     return "UTF-8";

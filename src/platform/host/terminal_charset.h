@@ -5,8 +5,8 @@
 namespace host {
 
 // The character set of the terminal the locale describes: its LC_CTYPE's, or, where that locale
-// is not installed, what its name says (ja_JP.UTF-8 is still a UTF-8 terminal). The process's
-// own locale is left as it is.
+// is not installed, what its name says (ja_JP.UTF-8 is still a UTF-8 terminal; a name that says
+// none is taken for ASCII). The process's own locale is left as it is.
 std::string terminal_charset();
 
 // Whether the terminal takes UTF-8, the only character set the picture's block glyphs are
