@@ -1,3 +1,4 @@
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "frontend/png_capture.h"
 #include "frontend/terminal.h"
 #include "frontend/window_module.h"
+#include "platform/host/termination.h"
 
 namespace frontend {
 namespace {
@@ -33,10 +35,19 @@ std::unique_ptr<host::Presenter> without_window() {
     return make_none_presenter();
 }
 
+// The screensaver daemon's window is the one place a hack is to draw: where it cannot be drawn
+// in (no display to reach it on, no window module), the run ends at once as when that window is
+// taken away under it, rather than drawing in a terminal or nowhere the daemon's user cannot see.
+std::unique_ptr<host::Presenter> daemon_window_unreachable(const std::string& problem) {
+    std::fprintf(stderr, "nimbrel: XSCREENSAVER_WINDOW cannot be drawn in (%s)\n", problem.c_str());
+    host::termination_request(SIGHUP);
+    return make_none_presenter();
+}
+
 std::unique_ptr<host::Presenter> shown(const host::Config& config) {
     host::DisplayKind kind = config.display;
     if (kind == host::DisplayKind::automatic) {
-        if (window_built() && graphical_session()) {
+        if (set("XSCREENSAVER_WINDOW") || (window_built() && graphical_session())) {
             kind = host::DisplayKind::fullscreen;
         } else {
             return without_window();
@@ -50,6 +61,7 @@ std::unique_ptr<host::Presenter> shown(const host::Config& config) {
     std::string problem;
     std::unique_ptr<host::Presenter> window = open_window(kind == host::DisplayKind::fullscreen, problem);
     if (window) return window;
+    if (set("XSCREENSAVER_WINDOW")) return daemon_window_unreachable(problem);
     bool terminal = terminal_can_draw();
     std::fprintf(stderr, "nimbrel: no window can be opened (%s); %s\n", problem.c_str(),
                  terminal ? "showing the star field in the terminal" : "showing nothing");

@@ -557,6 +557,16 @@ TEST(WindowHack, ADaemonWindowThatIsNotThereEndsTheRunAtOnce) {
     }
 }
 
+// The daemon's window on a display that cannot be reached: the run has nowhere it may draw, and
+// ends at once as a hang-up, saying why, rather than taking over a terminal or drawing nowhere.
+TEST(WindowHack, ADaemonWindowOnADisplayOutOfReachEndsTheRunAtOnce) {
+    std::vector<std::string> environment = {"DISPLAY=:9999", "NIMBREL_DISPLAY=", "NIMBREL_CLOCK=", "NIMBREL_CAPTURE=",
+                                            "NIMBREL_MACHINE=", "WAYLAND_DISPLAY=", "XSCREENSAVER_WINDOW=0x123",
+                                            "LANG=C", "LC_ALL="};
+    Child nimbrel({NIMBREL_BINARY}, environment);
+    expect_lost_window_ending(nimbrel, "nimbrel: XSCREENSAVER_WINDOW cannot be drawn in (the display :9999 cannot be opened)\n");
+}
+
 TEST(WindowLoss, ALostDisplayEndsTheRunAsAHangUp) {
     SKIP_WITHOUT_X_TOOLS();
     PrivateDisplay display;
