@@ -131,10 +131,14 @@ public:
         // would draw it, which takes fonts in at the start and, its compositor gone, spins for
         // ever instead of letting the loss be seen.
         if (kind == WindowKind::fullscreen) SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
+        // SDL keeps the screen awake by default, as a game would: it holds off the X screen saver
+        // and power saving and asks the desktop not to lock. A screensaver left running must let
+        // the monitor power down and the session lock all the same, and the daemon's own timers
+        // run on under its hack.
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
         if (screensaver_hack_) {
             // The daemon's window is an X window, whatever driver the session asks SDL for.
             SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
-            SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");  // the daemon's own timers must run on
         }
         // Without a graphics device (and in the daemon's window) the picture is scaled here
         // straight into the window's shared memory; SDL's own software scaling costs several times
