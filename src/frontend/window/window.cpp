@@ -297,10 +297,9 @@ private:
                 dos_key_push(dos_character(dos_escape));
                 break;
             case SDL_KEYDOWN:
-                dos_key_push(dos_key_for_sdl(event.key.keysym.sym, event.key.keysym.mod));
-                break;
             case SDL_TEXTINPUT:
-                for (DosKey key : dos_keys_for_text(event.text.text)) dos_key_push(key);
+            case SDL_TEXTEDITING:
+                for (DosKey key : dos_keys_for_event(event)) dos_key_push(key);
                 break;
             case SDL_MOUSEMOTION: pointer_moved(event.motion.x, event.motion.y); break;
             case SDL_MOUSEBUTTONDOWN:
