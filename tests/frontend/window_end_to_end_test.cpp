@@ -692,6 +692,22 @@ TEST(WindowFallback, WithoutAWindowTheRunGoesOnAndSaysWhy) {
     EXPECT_EQ(nimbrel.output(), std::string("nimbrel: no window can be opened (") + why + "); showing nothing\n");
 }
 
+#ifdef NIMBREL_HAVE_SDL2
+// SDL's drivers that draw into memory show nothing and give no input: a window there could be
+// neither seen nor ended. The run goes on as where no window can be opened, and says why.
+TEST(WindowFallback, AVideoDriverThatShowsNothingIsNoWindow) {
+    for (const char* driver : {"dummy", "offscreen"}) {
+        Child nimbrel({NIMBREL_BINARY, "-t=0"}, {"NIMBREL_DISPLAY=fullscreen", "NIMBREL_CLOCK=1000", "NIMBREL_CAPTURE=",
+                                                "DISPLAY=:nowhere", "WAYLAND_DISPLAY=", "XSCREENSAVER_WINDOW=",
+                                                std::string("SDL_VIDEODRIVER=") + driver,
+                                                "LSAN_OPTIONS=suppressions=" NIMBREL_SOURCE_DIR "/tests/frontend/third_party_leaks.supp:print_suppressions=0"});
+        EXPECT_EQ(nimbrel.wait(20s), std::optional<int>(1)) << driver;
+        EXPECT_EQ(nimbrel.output(), std::string("nimbrel: no window can be opened (SDL_VIDEODRIVER=") + driver +
+                                        " asks for a video driver that shows nothing); showing nothing\n");
+    }
+}
+#endif
+
 // A run that ends before it takes the screen over (the usage text, nothing to draw, a machine
 // it refuses) never reaches for a window, or the screen would flash while it writes its text.
 TEST(WindowFallback, ARunThatNeverTakesTheScreenNeverTriesAWindow) {

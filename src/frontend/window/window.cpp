@@ -39,10 +39,10 @@ bool graphics_device_present() {
 
 bool set(const char* value) { return value && *value; }
 
-// SDL falls back to drivers that draw into memory only; they count as a window only when asked for.
+// SDL's drivers that draw into memory only. A window there shows nothing, and as it gets no input
+// either, a run in it could be neither seen nor ended but by a signal: it is no window at all,
+// even when the environment asks SDL for it (a headless setup's SDL_VIDEODRIVER=dummy).
 bool shows_anything(const char* driver) {
-    const char* asked = std::getenv("SDL_VIDEODRIVER");
-    if (asked && *asked) return true;
     return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0 &&
            std::strcmp(driver, "evdev") != 0;
 }
@@ -153,8 +153,14 @@ public:
             // The daemon's window is an X window, whatever driver the session asks SDL for.
             SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
         }
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !shows_anything(SDL_GetCurrentVideoDriver())) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             problem = set(x_display) ? std::string("the display ") + x_display + " cannot be opened" : "no display to open it on";
+            return false;
+        }
+        if (const char* driver = SDL_GetCurrentVideoDriver(); !shows_anything(driver)) {
+            const char* asked = std::getenv("SDL_VIDEODRIVER");
+            problem = set(asked) ? std::string("SDL_VIDEODRIVER=") + asked + " asks for a video driver that shows nothing"
+                                 : std::string("SDL's video driver ") + (driver ? driver : "(none)") + " shows nothing";
             return false;
         }
         x11_ = std::string_view(SDL_GetCurrentVideoDriver()) == "x11";
