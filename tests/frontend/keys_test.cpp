@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,36 @@ TEST(WindowKeys, TypedTextBeyondAsciiGivesAKeyForEachCharacter) {
     EXPECT_EQ(frontend::dos_keys_for_text("\xc3\xa4"), (std::vector<DosKey>{dos_character('?')}));
     EXPECT_EQ(frontend::dos_keys_for_text("x\xe2\x82\xac\xf0\x9f\x98\x80y"),
               (std::vector<DosKey>{dos_character('x'), dos_character('?'), dos_character('?'), dos_character('y')}));
+}
+
+// An input method composing (Hiragana in ibus or fcitx) gives SDL no key press and no text until
+// the composition is committed, only the composition as it grows: that is typing all the same,
+// one key for each change, while a composition cleared (empty) is none.
+TEST(WindowKeys, EventsOfTypingGiveTheirKeysAndACompositionGivesOne) {
+    auto event_of = [](Uint32 type, const char* text) {
+        SDL_Event event{};
+        event.type = type;
+        if (type == SDL_TEXTINPUT) std::snprintf(event.text.text, sizeof event.text.text, "%s", text);
+        if (type == SDL_TEXTEDITING) std::snprintf(event.edit.text, sizeof event.edit.text, "%s", text);
+        return event;
+    };
+    SDL_Event enter{};
+    enter.type = SDL_KEYDOWN;
+    enter.key.keysym.sym = SDLK_RETURN;
+    SDL_Event letter = enter;
+    letter.key.keysym.sym = SDLK_a;  // comes as text
+    struct Case { const char* what; SDL_Event event; std::vector<DosKey> keys; };
+    const Case cases[] = {
+        {"key press", enter, {dos_character(13)}},
+        {"key press that comes as text", letter, {}},
+        {"typed text", event_of(SDL_TEXTINPUT, "ab"), {dos_character('a'), dos_character('b')}},
+        {"composition of Hiragana", event_of(SDL_TEXTEDITING, "ãï½"), {dos_character('?')}},
+        {"composition still in ASCII", event_of(SDL_TEXTEDITING, "ka"), {dos_character('k')}},
+        {"composition cleared", event_of(SDL_TEXTEDITING, ""), {}},
+        {"text committed empty", event_of(SDL_TEXTINPUT, ""), {}},
+        {"pointer movement", event_of(SDL_MOUSEMOTION, ""), {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(frontend::dos_keys_for_event(c.event), c.keys) << c.what;
 }
 #endif
 

@@ -17,6 +17,9 @@
 #ifdef NIMBREL_HAVE_SDL2
 // Last: its macros (True, False, None, Status) would reach into the headers above.
 #include <X11/Xlib.h>
+#ifdef NIMBREL_HAVE_XSS
+#include <X11/extensions/scrnsaver.h>
+#endif
 #endif
 
 namespace {
@@ -567,6 +570,58 @@ TEST(WindowHack, ADaemonWindowOnADisplayOutOfReachEndsTheRunAtOnce) {
     expect_lost_window_ending(nimbrel, "nimbrel: XSCREENSAVER_WINDOW cannot be drawn in (the display :9999 cannot be opened)\n");
 }
 
+// Whether the X server's own screen saver is on now.
+bool x_screen_saver_on(const PrivateDisplay& display) {
+#ifdef NIMBREL_HAVE_XSS
+    Display* connection = XOpenDisplay(display.name().c_str());
+    if (!connection) return false;
+    XScreenSaverInfo* info = XScreenSaverAllocInfo();
+    const bool on = info && XScreenSaverQueryInfo(connection, DefaultRootWindow(connection), info) &&
+                    info->state == ScreenSaverOn;
+    if (info) XFree(info);
+    XCloseDisplay(connection);
+    return on;
+#else
+    (void)display;
+    return false;
+#endif
+}
+
+// The server's screen saver comes on after `seconds` without input (a setting of the server's own,
+// which outlasts the connection that makes it).
+bool set_x_screen_saver_time(const PrivateDisplay& display, int seconds) {
+    Display* connection = XOpenDisplay(display.name().c_str());
+    if (!connection) return false;
+    XSetScreenSaver(connection, seconds, 0, PreferBlanking, AllowExposures);
+    XSync(connection, False);
+    XCloseDisplay(connection);
+    return true;
+}
+
+// A screensaver must not keep the screen awake: while a window runs (fullscreen or plain), the X
+// server's screen saver still comes on once the user has been idle for its time, and with it
+// the desktop's locking and the monitor's power saving.
+TEST(WindowScreenSaver, TheDisplaysScreenSaverStillComesOn) {
+    SKIP_WITHOUT_X_TOOLS();
+#ifndef NIMBREL_HAVE_XSS
+    GTEST_SKIP() << "built without the X screen saver library (Debian's libxss-dev)";
+#endif
+    for (const char* kind : {"fullscreen", "window"}) {
+        SCOPED_TRACE(kind);
+        PrivateDisplay display;
+        ASSERT_TRUE(display.ok()) << "Xvfb did not start: " << display.problems();
+        Child nimbrel({NIMBREL_BINARY, "-w=2"}, nimbrel_environment(display, kind));
+        ASSERT_TRUE(eventually([&] { return shows_stars(display); }, 20s)) << nimbrel.output();
+        // Only now, so that the saver cannot cover the screen before the stars are seen: it comes
+        // on after a second without input.
+        ASSERT_TRUE(set_x_screen_saver_time(display, 1));
+        EXPECT_TRUE(eventually([&] { return x_screen_saver_on(display); }, 10s)) << "held off while the window runs";
+        EXPECT_TRUE(nimbrel.running()) << nimbrel.output();
+        nimbrel.signal(SIGTERM);
+        EXPECT_EQ(nimbrel.wait(5s), std::optional<int>(128 + SIGTERM)) << nimbrel.output();
+    }
+}
+
 TEST(WindowLoss, ALostDisplayEndsTheRunAsAHangUp) {
     SKIP_WITHOUT_X_TOOLS();
     PrivateDisplay display;
@@ -646,6 +701,22 @@ TEST(WindowFallback, WithoutAWindowTheRunGoesOnAndSaysWhy) {
     // That line and nothing else: no library's own complaints.
     EXPECT_EQ(nimbrel.output(), std::string("nimbrel: no window can be opened (") + why + "); showing nothing\n");
 }
+
+#ifdef NIMBREL_HAVE_SDL2
+// SDL's drivers that draw into memory show nothing and give no input: a window there could be
+// neither seen nor ended. The run goes on as where no window can be opened, and says why.
+TEST(WindowFallback, AVideoDriverThatShowsNothingIsNoWindow) {
+    for (const char* driver : {"dummy", "offscreen"}) {
+        Child nimbrel({NIMBREL_BINARY, "-t=0"}, {"NIMBREL_DISPLAY=fullscreen", "NIMBREL_CLOCK=1000", "NIMBREL_CAPTURE=",
+                                                "DISPLAY=:nowhere", "WAYLAND_DISPLAY=", "XSCREENSAVER_WINDOW=",
+                                                std::string("SDL_VIDEODRIVER=") + driver,
+                                                "LSAN_OPTIONS=suppressions=" NIMBREL_SOURCE_DIR "/tests/frontend/third_party_leaks.supp:print_suppressions=0"});
+        EXPECT_EQ(nimbrel.wait(20s), std::optional<int>(1)) << driver;
+        EXPECT_EQ(nimbrel.output(), std::string("nimbrel: no window can be opened (SDL_VIDEODRIVER=") + driver +
+                                        " asks for a video driver that shows nothing); showing nothing\n");
+    }
+}
+#endif
 
 // A run that ends before it takes the screen over (the usage text, nothing to draw, a machine
 // it refuses) never reaches for a window, or the screen would flash while it writes its text.

@@ -39,10 +39,10 @@ bool graphics_device_present() {
 
 bool set(const char* value) { return value && *value; }
 
-// SDL falls back to drivers that draw into memory only; they count as a window only when asked for.
+// SDL's drivers that draw into memory only. A window there shows nothing, and as it gets no input
+// either, a run in it could be neither seen nor ended but by a signal: it is no window at all,
+// even when the environment asks SDL for it (a headless setup's SDL_VIDEODRIVER=dummy).
 bool shows_anything(const char* driver) {
-    const char* asked = std::getenv("SDL_VIDEODRIVER");
-    if (asked && *asked) return true;
     return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0 &&
            std::strcmp(driver, "evdev") != 0;
 }
@@ -131,10 +131,14 @@ public:
         // would draw it, which takes fonts in at the start and, its compositor gone, spins for
         // ever instead of letting the loss be seen.
         if (kind == WindowKind::fullscreen) SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
+        // SDL keeps the screen awake by default, as a game would: it holds off the X screen saver
+        // and power saving and asks the desktop not to lock. A screensaver left running must let
+        // the monitor power down and the session lock all the same, and the daemon's own timers
+        // run on under its hack.
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
         if (screensaver_hack_) {
             // The daemon's window is an X window, whatever driver the session asks SDL for.
             SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
-            SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");  // the daemon's own timers must run on
         }
         // Without a graphics device (and in the daemon's window) the picture is scaled here
         // straight into the window's shared memory; SDL's own software scaling costs several times
@@ -149,8 +153,14 @@ public:
             // The daemon's window is an X window, whatever driver the session asks SDL for.
             SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
         }
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !shows_anything(SDL_GetCurrentVideoDriver())) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             problem = set(x_display) ? std::string("the display ") + x_display + " cannot be opened" : "no display to open it on";
+            return false;
+        }
+        if (const char* driver = SDL_GetCurrentVideoDriver(); !shows_anything(driver)) {
+            const char* asked = std::getenv("SDL_VIDEODRIVER");
+            problem = set(asked) ? std::string("SDL_VIDEODRIVER=") + asked + " asks for a video driver that shows nothing"
+                                 : std::string("SDL's video driver ") + (driver ? driver : "(none)") + " shows nothing";
             return false;
         }
         x11_ = std::string_view(SDL_GetCurrentVideoDriver()) == "x11";
@@ -293,10 +303,9 @@ private:
                 dos_key_push(dos_character(dos_escape));
                 break;
             case SDL_KEYDOWN:
-                dos_key_push(dos_key_for_sdl(event.key.keysym.sym, event.key.keysym.mod));
-                break;
             case SDL_TEXTINPUT:
-                for (DosKey key : dos_keys_for_text(event.text.text)) dos_key_push(key);
+            case SDL_TEXTEDITING:
+                for (DosKey key : dos_keys_for_event(event)) dos_key_push(key);
                 break;
             case SDL_MOUSEMOTION: pointer_moved(event.motion.x, event.motion.y); break;
             case SDL_MOUSEBUTTONDOWN:

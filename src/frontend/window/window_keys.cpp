@@ -80,4 +80,20 @@ std::vector<DosKey> dos_keys_for_text(const char* utf8) {
     return keys;
 }
 
+std::vector<DosKey> dos_keys_for_event(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_KEYDOWN: {
+            DosKey key = dos_key_for_sdl(event.key.keysym.sym, event.key.keysym.mod);
+            return key ? std::vector<DosKey>{key} : std::vector<DosKey>{};
+        }
+        case SDL_TEXTINPUT: return dos_keys_for_text(event.text.text);
+        case SDL_TEXTEDITING: {
+            auto first = static_cast<unsigned char>(event.edit.text[0]);
+            if (first == 0) return {};
+            return {dos_character(first >= 0x20 && first < 0x7F ? first : '?')};
+        }
+        default: return {};
+    }
+}
+
 }  // namespace frontend

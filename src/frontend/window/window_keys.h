@@ -16,4 +16,10 @@ DosKey dos_key_for_sdl(SDL_Keycode key, Uint16 modifiers);
 // character beyond ASCII, so that every character typed is a key.
 std::vector<DosKey> dos_keys_for_text(const char* utf8);
 
+// The DOS codes of a key event from SDL: a key press, typed text, or text an input method is
+// composing (none for the rest). A composition is typing, though nothing is committed yet: it
+// gives the key of its first character (each change repeats the whole composition so far), and
+// nothing once it is cleared.
+std::vector<DosKey> dos_keys_for_event(const SDL_Event& event);
+
 }  // namespace frontend
