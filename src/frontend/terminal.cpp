@@ -46,18 +46,23 @@ constexpr std::string_view attributes_query = "\x1b[c";
 constexpr std::string_view clear_bytes = "\x1b[m\x1b[2J";
 constexpr int synchronized_output_mode = 2026;
 
+// The terminal whose size, modes, keys and mouse the picture goes with: the one it is drawn on,
+// standard output's (`nimbrel > /dev/pts/3` is for whoever sits at that terminal), else
+// standard input's.
 int terminal_fd() {
-    if (::isatty(STDIN_FILENO)) return STDIN_FILENO;
     if (::isatty(STDOUT_FILENO)) return STDOUT_FILENO;
+    if (::isatty(STDIN_FILENO)) return STDIN_FILENO;
     return -1;
 }
 
 // Where the keys come from: the terminal, also when the only way to it is open for writing alone
-// (`nimbrel </dev/null >/dev/tty`); standard input when there is no terminal. -1: nowhere.
+// (`nimbrel </dev/null >/dev/tty`), opened again for reading; standard input when there is no
+// terminal. -1: nowhere.
 int input_fd(int tty_fd) {
     if (tty_fd < 0) return STDIN_FILENO;
     if ((::fcntl(tty_fd, F_GETFL) & O_ACCMODE) != O_WRONLY) return tty_fd;
-    return ::open("/dev/tty", O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    const char* name = ::ttyname(tty_fd);
+    return ::open(name ? name : "/dev/tty", O_RDONLY | O_CLOEXEC | O_NOCTTY);
 }
 
 ColorDepth color_depth_from_environment() {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -6,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -415,6 +418,53 @@ TEST(TerminalEndToEndStalled, ATerminalThatStopsReadingDoesNotHoldUpTheEnd) {
     ::close(master);
     EXPECT_TRUE(ended_in_time);
     EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 128 + SIGTERM) << wstatus;
+}
+
+// The picture drawn on another terminal than the one it was started from (`nimbrel > /dev/pts/3`)
+// is for whoever sits at that one: its keys end the run, those of the starting terminal do not.
+TEST(TerminalEndToEndElsewhere, TheKeysAreThoseOfTheTerminalThePictureIsOn) {
+    auto open_pty = [](int& master, std::string& name) {
+        master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        return master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0 && (name = ::ptsname(master), true);
+    };
+    int started_master = -1, shown_master = -1;
+    std::string started, shown;
+    ASSERT_TRUE(open_pty(started_master, started) && open_pty(shown_master, shown));
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setsid();
+        const int in = ::open(started.c_str(), O_RDWR);  // the controlling terminal, as a shell's
+        const int out = ::open(shown.c_str(), O_WRONLY | O_NOCTTY);
+        if (in < 0 || out < 0 || ::dup2(in, STDIN_FILENO) < 0 || ::dup2(out, STDOUT_FILENO) < 0) ::_exit(100);
+        for (const char* name : {"NIMBREL_CLOCK", "NIMBREL_CAPTURE", "NIMBREL_MACHINE", "DISPLAY", "WAYLAND_DISPLAY"}) unsetenv(name);
+        setenv("NIMBREL_DISPLAY", "terminal", 1);
+        setenv("LANG", "C.UTF-8", 1);
+        execl(NIMBREL_BINARY, "nimbrel", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    std::atomic<size_t> drawn{0};
+    std::thread reader([&] {  // the terminal the picture is on reads what comes
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(shown_master, buffer, sizeof buffer)) > 0;) drawn += static_cast<size_t>(n);
+    });
+    EXPECT_TRUE(eventually([&] { return drawn.load() > 1000; }, 15s));
+    ASSERT_EQ(::write(started_master, "x", 1), 1);
+    struct timespec pause{0, 500'000'000};
+    nanosleep(&pause, nullptr);
+    EXPECT_FALSE(process_gone(pid)) << "ended by a key of the terminal it was started from";
+    ASSERT_EQ(::write(shown_master, "x", 1), 1);
+    int wstatus = 0;
+    const bool ended = eventually([&] { return ::waitpid(pid, &wstatus, WNOHANG) == pid; }, 10s);
+    if (!ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &wstatus, 0);
+    }
+    EXPECT_TRUE(ended) << "not ended by a key of the terminal it is on";
+    EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0) << wstatus;
+    ::close(shown_master);
+    reader.join();
+    ::close(started_master);
 }
 
 // A terminal that does not know its size (serial consoles report 0x0) still shows the star field,
