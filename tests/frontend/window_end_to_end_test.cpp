@@ -565,7 +565,8 @@ TEST(WindowHack, ADaemonWindowThatIsNotThereEndsTheRunAtOnce) {
 TEST(WindowHack, ADaemonWindowOnADisplayOutOfReachEndsTheRunAtOnce) {
     std::vector<std::string> environment = {"DISPLAY=:9999", "NIMBREL_DISPLAY=", "NIMBREL_CLOCK=", "NIMBREL_CAPTURE=",
                                             "NIMBREL_MACHINE=", "WAYLAND_DISPLAY=", "XSCREENSAVER_WINDOW=0x123",
-                                            "LANG=C", "LC_ALL="};
+                                            "LANG=C", "LC_ALL=",
+                                            "LSAN_OPTIONS=suppressions=" NIMBREL_SOURCE_DIR "/tests/frontend/third_party_leaks.supp"};
     Child nimbrel({NIMBREL_BINARY}, environment);
     expect_lost_window_ending(nimbrel, "nimbrel: XSCREENSAVER_WINDOW cannot be drawn in (the display :9999 cannot be opened)\n");
 }
