@@ -172,6 +172,7 @@ struct WindowEnding {
     int status;
     const char* message = "";  // a line the run writes as it ends
     std::vector<std::string> environment = {};  // for nimbrel, besides the usual
+    std::vector<std::string> rest = {"400", "300"};  // where the pointer rests as the run starts
 };
 
 // How a window that went away ends the run: a hang-up, with its own message and none of the
@@ -195,7 +196,7 @@ TEST_P(WindowEndToEnd, ShowsStarsUntilTheUserActs) {
     SKIP_WITHOUT_X_TOOLS();
     PrivateDisplay display;
     ASSERT_TRUE(display.ok()) << "Xvfb did not start: " << display.problems();
-    ASSERT_EQ(display.run({"xdotool", "mousemove", "400", "300"}).status, 0);
+    ASSERT_EQ(display.run({"xdotool", "mousemove", GetParam().rest[0], GetParam().rest[1]}).status, 0);
     ASSERT_TRUE(give_keyboard_key(display, "adiaeresis"));
 
     std::vector<std::string> environment = nimbrel_environment(display, "fullscreen");
@@ -219,6 +220,8 @@ TEST_P(WindowEndToEnd, ShowsStarsUntilTheUserActs) {
 
 INSTANTIATE_TEST_SUITE_P(Endings, WindowEndToEnd,
                          ::testing::Values(WindowEnding{"pointer movement", {"mousemove", "700", "500"}, 0},
+                                           // In the band above the 1024x640 picture of a 1024x768 screen.
+                                           WindowEnding{"pointer movement beside the picture", {"mousemove", "400", "50"}, 0, "", {}, {"400", "10"}},
                                            WindowEnding{"backspace", {"key", "BackSpace"}, 1},
                                            WindowEnding{"letter", {"key", "q"}, 0},
                                            WindowEnding{"letter beyond ASCII", {"key", "adiaeresis"}, 0},

@@ -272,6 +272,7 @@ private:
         int width = 0, height = 0;
         SDL_GetRendererOutputSize(renderer_, &width, &height);
         placement_ = fit_picture(width, height);
+        output_ = {0, 0, width, height};
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         if (visible_) {
@@ -285,6 +286,7 @@ private:
         SDL_Surface* surface = SDL_GetWindowSurface(window_);  // made anew when the window's size changed
         if (!surface || surface->format->BytesPerPixel != 4) return;
         placement_ = fit_picture(surface->w, surface->h);
+        output_ = {0, 0, surface->w, surface->h};
         std::array<uint32_t, 16> colors;
         for (size_t c = 0; c < colors.size(); ++c) colors[c] = SDL_MapRGB(surface->format, palette_[c].red, palette_[c].green, palette_[c].blue);
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
@@ -379,8 +381,11 @@ private:
         return at;
     }
 
+    // The whole window stands for the screen, bands beside the picture and all: the program only
+    // asks how far the pointer has gone, and a pointer held to the picture's edge would not go
+    // anywhere while it moves along the band.
     void report_pointer() {
-        ScreenPoint at = screen_point(placement_, pointer_x_ + 0.5, pointer_y_ + 0.5);
+        ScreenPoint at = screen_point(output_, pointer_x_ + 0.5, pointer_y_ + 0.5);
         host::mouse_host_moved(at.x, at.y);
     }
 
@@ -391,6 +396,7 @@ private:
     std::array<uint8_t, host::page_bytes> pixels_{};  // the last page shown
     std::array<Rgb, 16> palette_{};
     Placement placement_;
+    Placement output_;  // the whole window, in the same pixels
     bool visible_ = false;
     bool screensaver_hack_ = false;
     bool x11_ = false;
