@@ -104,7 +104,11 @@ void terminal_picture(const host::Screen& screen, int columns, int rows, ColorDe
 }
 
 ScreenPoint cell_screen_point(const CellPicture& picture, int column, int row) {
-    return screen_point(picture.placement, column - picture.left - 0.5, (row - picture.top - 1) * 2.0 + 1.0);
+    // The whole terminal stands for the screen, the blank around the picture and all: the program
+    // only asks how far the pointer has gone, and a pointer held to the picture's edge would not
+    // go anywhere while it moves along the blank.
+    const Placement terminal{0, 0, picture.terminal_columns, picture.terminal_rows * 2};
+    return screen_point(terminal, column - 0.5, (row - 1) * 2.0 + 1.0);
 }
 
 CellPicture terminal_picture(const host::Screen& screen, int columns, int rows, ColorDepth depth, CellShape shape) {

@@ -45,7 +45,8 @@ struct CellPicture {
     }
 };
 
-// The screen pixel under the middle of a terminal's cell (1-based, as mouse reports give it).
+// The screen pixel that a terminal's cell (1-based, as mouse reports give it) stands for, the
+// whole terminal standing for the whole screen.
 ScreenPoint cell_screen_point(const CellPicture& picture, int column, int row);
 
 // The screen as the terminal of `columns` x `rows` shows it. The first form fills `picture` in place, so that a

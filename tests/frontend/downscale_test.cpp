@@ -244,12 +244,16 @@ TEST(TerminalDownscale, HugeTerminalsGetNoMoreCellsThanPixels) {
         EXPECT_EQ(picture.terminal_columns, c.columns);
         EXPECT_EQ(picture.terminal_rows, c.rows);
     }
-    // The mouse over the cells' corners (1-based cells of the terminal) is over the screen's.
+    // The mouse over the terminal's corners (1-based cells) is over the screen's, the blank around
+    // the picture standing for the screen too, so that moving along it is a movement; in its
+    // middle, over the screen's middle.
     frontend::CellPicture picture = frontend::terminal_picture(screen, 700, 230, frontend::ColorDepth::indexed256);
-    const frontend::ScreenPoint first = frontend::cell_screen_point(picture, 31, 16);
-    const frontend::ScreenPoint last = frontend::cell_screen_point(picture, 670, 215);
-    EXPECT_EQ(std::pair(first.x, first.y), std::pair(0, 1));
-    EXPECT_EQ(std::pair(last.x, last.y), std::pair(639, 399));
+    struct Pointed { int column, row; std::pair<int, int> at; };
+    for (const Pointed& c : {Pointed{1, 1, {0, 0}}, Pointed{700, 230, {639, 399}}, Pointed{351, 116, {320, 200}}, Pointed{1, 116, {0, 200}},
+                             Pointed{10, 116, {8, 200}}}) {
+        const frontend::ScreenPoint at = frontend::cell_screen_point(picture, c.column, c.row);
+        EXPECT_EQ(std::pair(at.x, at.y), c.at) << c.column << "," << c.row;
+    }
 }
 
 TEST(TerminalDownscale, TinyAndEmptyTerminalsGetWhatFits) {
