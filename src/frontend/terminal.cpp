@@ -189,7 +189,9 @@ private:
             if (in_foreground()) {
                 take_again();
             } else if (held) {
-                terminal_restore();
+                // Stopped by a signal that cannot be caught, then continued in the background:
+                // the shell has the terminal and its own modes on it; only the screen is given back.
+                terminal_restore_leaving_modes();
             }
         }
         return terminal_restore_armed();

@@ -62,7 +62,12 @@ void TerminalKeys::pump() {
     // has put its own back. Either way the keys are taken again once the run is in the
     // foreground, as they are first taken by a run started in the background; until then they
     // are the shell's.
-    if (host::job_control_continued() || !terminal_restore_armed()) take_if_in_front();
+    const bool continued = host::job_control_continued();
+    // Stopped by a signal that cannot be caught, then continued in the background: the shell has
+    // the keys and has put its own modes on the terminal. They are left to it (read from the
+    // background, the terminal would stop the run again, and take the user's typing with it).
+    if (continued && terminal_restore_armed() && !in_front()) terminal_restore_leaving_modes();
+    if (continued || !terminal_restore_armed()) take_if_in_front();
     // Looked at even while the keys are the shell's, so that a terminal closed under a run in the
     // background ends it too; read only while they are the run's.
     const bool reading = taken();

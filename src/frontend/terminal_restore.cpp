@@ -40,11 +40,13 @@ void terminal_restore_arm(int out_fd, std::string_view bytes, int tty_fd, const 
     armed = true;
 }
 
-void terminal_restore() {
+namespace {
+
+void restore(bool modes) {
     if (!armed.load()) return;
     const int saved_errno = errno;
     host::write_all(prepared.out_fd, std::string_view(prepared.bytes, prepared.length));
-    if (prepared.has_modes) {
+    if (modes && prepared.has_modes) {
         ::tcflush(prepared.tty_fd, TCIFLUSH);
         ::tcsetattr(prepared.tty_fd, TCSANOW, &prepared.modes);
     }
@@ -56,6 +58,12 @@ void terminal_restore() {
     standard_error_release();
     errno = saved_errno;
 }
+
+}  // namespace
+
+void terminal_restore() { restore(true); }
+
+void terminal_restore_leaving_modes() { restore(false); }
 
 bool terminal_restore_armed() { return armed.load(); }
 

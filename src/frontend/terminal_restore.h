@@ -18,6 +18,10 @@ void terminal_restore_arm(int out_fd, std::string_view bytes, int tty_fd, const 
 // first call after terminal_restore_arm does anything (and a call from a signal handler that
 // interrupts it, which does the whole of it again).
 void terminal_restore();
+// The same but for the modes and the input waiting, which are left as they are: for a terminal
+// whose shell has already put its own modes on it (after a stop that cannot be caught, SIGSTOP,
+// the shell takes the terminal back as it finds it), where the saved ones would undo the shell's.
+void terminal_restore_leaving_modes();
 // Whether the terminal is armed and not yet given back: after a stop from outside, false until
 // it is armed again.
 bool terminal_restore_armed();

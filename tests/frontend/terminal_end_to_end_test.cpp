@@ -592,7 +592,8 @@ class TerminalStop : public ::testing::TestWithParam<Stop> {};
 
 // Stopped from outside under a shell with job control, the run gives the pane back (echo, modes and
 // all) before it stops; SIGSTOP cannot be caught, and the pane stays as it was, for the shell to
-// write on. Continued in the background, it leaves the pane to the shell and goes on unseen.
+// write on. Continued in the background, it leaves the pane to the shell and goes on unseen (after
+// SIGSTOP it gives the screen back then, and leaves the modes the shell has put on the terminal).
 // In the foreground again (`fg`), the run takes the pane over again and draws the whole picture
 // anew, then ends as usual.
 TEST_P(TerminalStop, GivesThePaneBackWhileStoppedAndTakesItAgainOnContinue) {
@@ -628,12 +629,14 @@ TEST_P(TerminalStop, GivesThePaneBackWhileStoppedAndTakesItAgainOnContinue) {
         EXPECT_EQ(read_file(folder / "modes_stopped"), read_file(folder / "modes_before"));
         std::string shown = pane.text();
         EXPECT_EQ(shown.rfind("nimbrel terminal test\nknown text: 12345", 0), 0u) << shown;
-    } else {
+    } else if (!stop.continued_in_background) {
         EXPECT_EQ(pane_modes(pane), "1 1 0");
     }
     if (stop.continued_in_background) {
         EXPECT_TRUE(eventually([&] { return process_state(pid) != 'T'; }, 15s));
-        EXPECT_EQ(pane_modes(pane), "0 0 1");
+        EXPECT_TRUE(eventually([&] { return pane_modes(pane) == "0 0 1"; }, 5s)) << pane_modes(pane);
+        // The modes are the shell's now, as it had them when it saw the stop: left to it.
+        EXPECT_EQ(tty_modes(), read_file(folder / "modes_stopped"));
     }
 
     std::ofstream(folder / "go") << "";
@@ -646,12 +649,16 @@ TEST_P(TerminalStop, GivesThePaneBackWhileStoppedAndTakesItAgainOnContinue) {
     EXPECT_EQ(read_file(folder / "status"), "1\n");
     EXPECT_EQ(read_file(folder / "strays"), "");
     EXPECT_EQ(pane_modes(pane), "0 0 1");
-    EXPECT_EQ(read_file(folder / "modes_after"), read_file(folder / "modes_before"));
+    // The modes the run found, but where the shell took the terminal over from a run that could
+    // not give it back (SIGSTOP) and was left with it: the shell puts back what it had.
+    const bool shells_modes = !stop.given_back && stop.continued_in_background;
+    EXPECT_EQ(read_file(folder / "modes_after"), read_file(folder / (shells_modes ? "modes_stopped" : "modes_before")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stops, TerminalStop,
                          ::testing::Values(Stop{"stopped from the terminal", SIGTSTP, true}, Stop{"stopped for certain", SIGSTOP, false},
-                                           Stop{"stopped, then in the background", SIGTSTP, true, true}),
+                                           Stop{"stopped, then in the background", SIGTSTP, true, true},
+                                           Stop{"stopped for certain, then in the background", SIGSTOP, false, true}),
                          [](const ::testing::TestParamInfo<Stop>& info) { return test_name(info.param.what); });
 
 struct HangUp {

@@ -121,6 +121,43 @@ TEST_F(TerminalKeysOnAPty, AfterAStopThatCannotBeCaughtTheKeysAreTakenAgain) {
     EXPECT_TRUE(modes_as_before());
 }
 
+// Stopped by a signal that cannot be caught and continued in the background (`bg`): the shell has
+// the terminal and its own modes on it. The run leaves both, and the user's typing, to it.
+TEST_F(TerminalKeysOnAPty, AfterAStopThatCannotBeCaughtARunInTheBackgroundLeavesTheTerminalToTheShell) {
+    ASSERT_EQ(::write(master_, "ls\n", 3), 3);  // typed at the shell meanwhile
+    const int status = in_child([this] {
+        host::job_control_install();
+        frontend::TerminalKeys keys(STDIN_FILENO);
+        if (!keys.taken()) return 1;
+        // What the shell does meanwhile: its own modes on the terminal, and its group in front.
+        termios shells = before_;
+        shells.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &shells);
+        const pid_t shell = ::fork();
+        if (shell == 0) {
+            ::setpgid(0, 0);
+            ::pause();
+            ::_exit(0);
+        }
+        ::setpgid(shell, shell);
+        ::signal(SIGTTOU, SIG_IGN);
+        if (::tcsetpgrp(STDIN_FILENO, shell) != 0) return 2;
+        ::signal(SIGTTOU, SIG_DFL);
+        ::raise(SIGCONT);
+        for (int frame = 0; frame < 3; ++frame) keys.pump();
+        termios now{};
+        ::tcgetattr(STDIN_FILENO, &now);
+        ::kill(shell, SIGKILL);
+        return now.c_lflag == shells.c_lflag && !keys.taken() ? 0 : 3;
+    });
+    EXPECT_EQ(status, 0);
+    // The typing is still there for the shell.
+    char typed[8] = {};
+    const int flags = ::fcntl(slave_, F_GETFL);
+    ::fcntl(slave_, F_SETFL, flags | O_NONBLOCK);
+    EXPECT_EQ(::read(slave_, typed, sizeof typed), 3);
+}
+
 // A run started in the background takes the keys once it is brought to the foreground.
 TEST_F(TerminalKeysOnAPty, ARunBroughtToTheForegroundTakesTheKeys) {
     const int status = in_child([] {
