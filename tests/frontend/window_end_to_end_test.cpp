@@ -441,15 +441,20 @@ TEST_F(WaylandRun, ALostCompositorEndsTheRunAsAHangUp) {
     EXPECT_EQ(nimbrel.output().find("NIMB"), std::string::npos) << nimbrel.output();
 }
 
+// The root window's id, in decimal, standing in for the window the daemon would make; empty
+// where it cannot be told.
+std::string root_window_id(const PrivateDisplay& display) {
+    const std::string info = display.run({"xwininfo", "-root", "-int"}).output;
+    const size_t at = info.find("Window id: ");
+    return at == std::string::npos ? std::string() : std::to_string(std::stoul(info.substr(at + 11)));
+}
+
 TEST(WindowHack, DrawsIntoTheDaemonsWindowAndEndsOnSigterm) {
     SKIP_WITHOUT_X_TOOLS();
     PrivateDisplay display;
     ASSERT_TRUE(display.ok()) << "Xvfb did not start: " << display.problems();
-    // The root window stands in for the window the daemon would make.
-    std::string info = display.run({"xwininfo", "-root", "-int"}).output;
-    size_t at = info.find("Window id: ");
-    ASSERT_NE(at, std::string::npos) << info;
-    std::string id = std::to_string(std::stoul(info.substr(at + 11)));
+    const std::string id = root_window_id(display);
+    ASSERT_FALSE(id.empty());
 
     std::vector<std::string> environment = nimbrel_environment(display, "auto");
     environment.push_back("XSCREENSAVER_WINDOW=" + id);
@@ -471,10 +476,8 @@ TEST(WindowHack, DrawsThroughXWhateverVideoDriverTheSessionAsksFor) {
     SKIP_WITHOUT_X_TOOLS();
     PrivateDisplay display;
     ASSERT_TRUE(display.ok()) << "Xvfb did not start: " << display.problems();
-    std::string info = display.run({"xwininfo", "-root", "-int"}).output;
-    size_t at = info.find("Window id: ");
-    ASSERT_NE(at, std::string::npos) << info;
-    std::string id = std::to_string(std::stoul(info.substr(at + 11)));
+    const std::string id = root_window_id(display);
+    ASSERT_FALSE(id.empty());
     for (const char* driver : {"wayland", "dummy"}) {
         std::vector<std::string> environment = nimbrel_environment(display, "auto");
         environment.push_back("XSCREENSAVER_WINDOW=" + id);
