@@ -150,8 +150,7 @@ public:
         // complains on standard error, and then to drawing into memory.
         const char* x_display = std::getenv("DISPLAY");
         if (set(x_display) && !set(std::getenv("WAYLAND_DISPLAY")) && !set(std::getenv("SDL_VIDEODRIVER"))) {
-            // The daemon's window is an X window, whatever driver the session asks SDL for.
-            SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
         }
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             problem = set(x_display) ? std::string("the display ") + x_display + " cannot be opened" : "no display to open it on";
