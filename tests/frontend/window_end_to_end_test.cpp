@@ -17,6 +17,7 @@
 #ifdef NIMBREL_HAVE_SDL2
 // Last: its macros (True, False, None, Status) would reach into the headers above.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #ifdef NIMBREL_HAVE_XSS
 #include <X11/extensions/scrnsaver.h>
 #endif
@@ -128,6 +129,14 @@ std::vector<std::string> nimbrel_environment(const PrivateDisplay& display, cons
     return {display.variable(), "NIMBREL_DISPLAY=" + kind, "NIMBREL_CLOCK=", "NIMBREL_CAPTURE=", "NIMBREL_MACHINE=",
             "WAYLAND_DISPLAY=", "XSCREENSAVER_WINDOW=", "LANG=C", "LC_ALL=",
             "LSAN_OPTIONS=suppressions=" NIMBREL_SOURCE_DIR "/tests/frontend/third_party_leaks.supp"};
+}
+
+// SDL_RENDER_DRIVER set to `renderer`, or unset. With a renderer SDL draws the window's own pixels
+// through OpenGL, and Mesa's software driver leaves allocations behind as SDL unloads it: no
+// suppression can name a library that is gone, so the sanitizer build's leak check is off there.
+std::vector<std::string> renderer_environment(const std::string& renderer) {
+    if (renderer.empty()) return {"SDL_RENDER_DRIVER="};
+    return {"SDL_RENDER_DRIVER=" + renderer, "LSAN_OPTIONS=detect_leaks=0"};
 }
 
 bool tools_missing(std::string& which) {
@@ -513,6 +522,23 @@ public:
         XDestroyWindow(connection_, window_);
         XSync(connection_, False);
     }
+    void resize(unsigned int width, unsigned int height) {
+        XResizeWindow(connection_, window_, width, height);
+        XSync(connection_, False);
+    }
+    // How many pixels of the window's area from (x, y) are not black.
+    size_t lit_pixels(int x, int y, unsigned int width, unsigned int height) const {
+        XImage* image = XGetImage(connection_, window_, x, y, width, height, AllPlanes, ZPixmap);
+        if (!image) return 0;
+        size_t lit = 0;
+        for (unsigned int row = 0; row < height; ++row) {
+            for (unsigned int column = 0; column < width; ++column) {
+                if ((XGetPixel(image, static_cast<int>(column), static_cast<int>(row)) & 0xFFFFFFu) != 0) ++lit;
+            }
+        }
+        XDestroyImage(image);
+        return lit;
+    }
 
 private:
     Display* connection_;
@@ -548,6 +574,33 @@ TEST(WindowHack, ADestroyedDaemonWindowEndsTheRunAsAHangUpUnlessTheRunWasAskedTo
         ASSERT_TRUE(status.has_value()) << "still running after SIGTERM";
         EXPECT_EQ(*status, 128 + SIGTERM) << nimbrel.output();
         EXPECT_EQ(nimbrel.output(), "");
+    }
+}
+
+// The daemon resizes its window under a running hack when the monitors change while the screen is
+// blanked (a laptop docked while locked): the picture is fitted to the new size, 1024x640 in the
+// middle of a 1024x768 window with black bands above and below, whether it goes into the window's
+// pixels or through a renderer (as on a 16-bit display).
+TEST(WindowHack, FollowsTheDaemonWindowsSize) {
+    SKIP_WITHOUT_X_TOOLS();
+    PrivateDisplay display;
+    ASSERT_TRUE(display.ok()) << "Xvfb did not start: " << display.problems();
+    for (const char* renderer : {"", "software"}) {
+        SCOPED_TRACE(*renderer ? renderer : "no renderer");
+        DaemonWindow daemon(display);
+        ASSERT_TRUE(daemon.ok());
+        std::vector<std::string> environment = nimbrel_environment(display, "auto");
+        environment.push_back(daemon.variable());
+        for (const std::string& setting : renderer_environment(renderer)) environment.push_back(setting);
+        Child nimbrel({NIMBREL_BINARY, "-w=2"}, environment);
+        ASSERT_TRUE(eventually([&] { return shows_stars(display); }, 20s)) << nimbrel.output();
+        daemon.resize(1024, 768);
+        // Stars right of the old 640 columns, and none in the bands.
+        EXPECT_TRUE(eventually([&] { return daemon.lit_pixels(640, 64, 384, 640) > 50; }, 10s)) << nimbrel.output();
+        EXPECT_EQ(daemon.lit_pixels(0, 0, 1024, 64), 0u);
+        EXPECT_EQ(daemon.lit_pixels(0, 704, 1024, 64), 0u);
+        nimbrel.signal(SIGTERM);
+        EXPECT_EQ(nimbrel.wait(5s), std::optional<int>(128 + SIGTERM)) << nimbrel.output();
     }
 }
 

@@ -108,6 +108,19 @@ void end_run_when_lost(SDL_Window* window) {
     end_run_when_window_lost(info.info.x11.window, "nimbrel: the window was destroyed\n");
 }
 
+// SDL asks X for no news of a window it did not make, so the daemon's window resized under the run
+// (the monitors changing while the screen is blanked) would keep the picture at its old size in
+// its top-left corner. Asked for the window's changes on SDL's own connection, besides what that
+// connection already takes from the window, SDL hears of them as of a window of its own.
+void follow_daemon_window(SDL_Window* window) {
+    std::optional<SDL_SysWMinfo> x = window_system_info(window, SDL_SYSWM_X11);
+    if (!x) return;
+    Display* display = x->info.x11.display;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, x->info.x11.window, &attributes)) return;
+    XSelectInput(display, x->info.x11.window, attributes.your_event_mask | StructureNotifyMask);
+}
+
 class WindowPresenter : public host::Presenter {
 public:
     ~WindowPresenter() override {
@@ -179,6 +192,7 @@ public:
         }
         // Only now: a renderer may have made the window anew, as another X window.
         if (x11_) end_run_when_lost(window_);
+        if (screensaver_hack_) follow_daemon_window(window_);
 
         if (!screensaver_hack_) SDL_ShowCursor(SDL_DISABLE);
         draw();
