@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "process.h"
 
@@ -20,6 +21,11 @@
 #include <X11/Xutil.h>
 #ifdef NIMBREL_HAVE_XSS
 #include <X11/extensions/scrnsaver.h>
+#endif
+#ifdef NIMBREL_HAVE_XTST
+#include <X11/Xproto.h>
+#include <X11/extensions/record.h>
+#include <X11/extensions/shmproto.h>
 #endif
 #endif
 
@@ -282,14 +288,20 @@ bool window_manager_maps(const PrivateDisplay& display) {
     return mapped;
 }
 
+// The id of the run's own window (the one named nimbrel), as xdotool writes it; empty while there
+// is none.
+std::string nimbrel_window_id(const PrivateDisplay& display) {
+    std::string id = display.run({"xdotool", "search", "--name", "^nimbrel$"}).output;
+    return id.substr(0, id.find('\n'));
+}
+
 // The fullscreen window covers the whole display of 1024x768 and ends on a key. A window manager
 // is asked to make it fullscreen (so that it goes above the manager's panels); a bare X server
 // has nobody to ask, and the window is simply as large as the display.
 void expect_whole_display_covered(const PrivateDisplay& display, bool managed) {
     Child nimbrel({NIMBREL_BINARY, "-w=2"}, nimbrel_environment(display, "fullscreen"));
     ASSERT_TRUE(eventually([&] { return shows_stars(display); }, 20s)) << nimbrel.output();
-    std::string id = display.run({"xdotool", "search", "--name", "^nimbrel$"}).output;
-    id = id.substr(0, id.find('\n'));
+    const std::string id = nimbrel_window_id(display);
     ASSERT_FALSE(id.empty());
     const std::string geometry = display.run({"xwininfo", "-id", id}).output;
     for (const char* line : {"Absolute upper-left X:  0\n", "Absolute upper-left Y:  0\n", "Width: 1024\n", "Height: 768\n"}) {
@@ -517,6 +529,7 @@ public:
     DaemonWindow(const DaemonWindow&) = delete;
     DaemonWindow& operator=(const DaemonWindow&) = delete;
     bool ok() const { return window_ != 0; }
+    unsigned long id() const { return window_; }
     std::string variable() const { return "XSCREENSAVER_WINDOW=" + std::to_string(window_); }
     void destroy() {
         XDestroyWindow(connection_, window_);
@@ -602,6 +615,106 @@ TEST(WindowHack, FollowsTheDaemonWindowsSize) {
         nimbrel.signal(SIGTERM);
         EXPECT_EQ(nimbrel.wait(5s), std::optional<int>(128 + SIGTERM)) << nimbrel.output();
     }
+}
+
+// Maps or unmaps a window, as a window manager does as it iconifies a window or moves it to another
+// desktop and back, or as the daemon may do with its own.
+void set_mapped(const PrivateDisplay& display, unsigned long window, bool mapped) {
+    Display* connection = XOpenDisplay(display.name().c_str());
+    if (!connection) return;
+    if (mapped) XMapWindow(connection, window);
+    else XUnmapWindow(connection, window);
+    XSync(connection, False);
+    XCloseDisplay(connection);
+}
+
+#ifdef NIMBREL_HAVE_XTST
+// Counts the images that clients put into windows (PutImage, and MIT-SHM's ShmPutImage), as the X
+// server's RECORD extension reports those requests from the moment this is made.
+class ImageRequests {
+public:
+    explicit ImageRequests(const PrivateDisplay& display)
+        : control_(XOpenDisplay(display.name().c_str())), data_(XOpenDisplay(display.name().c_str())) {
+        int major = 0, minor = 0;
+        if (!control_ || !data_ || !XRecordQueryVersion(control_, &major, &minor)) return;
+        int shm = 0, event = 0, error = 0;
+        if (!XQueryExtension(control_, "MIT-SHM", &shm, &event, &error)) shm = 0;
+        XRecordRange* ranges[] = {XRecordAllocRange(), XRecordAllocRange()};
+        ranges[0]->core_requests.first = ranges[0]->core_requests.last = X_PutImage;
+        ranges[1]->ext_requests.ext_major.first = ranges[1]->ext_requests.ext_major.last = static_cast<unsigned char>(shm);
+        ranges[1]->ext_requests.ext_minor.first = ranges[1]->ext_requests.ext_minor.last = X_ShmPutImage;
+        XRecordClientSpec clients = XRecordAllClients;
+        context_ = XRecordCreateContext(control_, 0, &clients, 1, ranges, shm ? 2 : 1);
+        for (XRecordRange* range : ranges) XFree(range);
+        XSync(control_, False);
+        enabled_ = context_ && XRecordEnableContextAsync(data_, context_, counted, reinterpret_cast<XPointer>(&count_));
+    }
+    ~ImageRequests() {
+        if (enabled_) XRecordDisableContext(control_, context_);
+        if (context_) XRecordFreeContext(control_, context_);
+        if (control_) XCloseDisplay(control_);
+        if (data_) XCloseDisplay(data_);
+    }
+    ImageRequests(const ImageRequests&) = delete;
+    ImageRequests& operator=(const ImageRequests&) = delete;
+    bool ok() const { return enabled_; }
+    // Whether any image is put in the next half second.
+    bool put_meanwhile() {
+        XRecordProcessReplies(data_);
+        const size_t before = count_;
+        std::this_thread::sleep_for(500ms);
+        XRecordProcessReplies(data_);
+        return count_ != before;
+    }
+
+private:
+    static void counted(XPointer count, XRecordInterceptData* data) {
+        if (data->category == XRecordFromClient) ++*reinterpret_cast<size_t*>(count);
+        XRecordFreeData(data);
+    }
+
+    Display* control_;
+    Display* data_;
+    XRecordContext context_ = 0;
+    bool enabled_ = false;
+    size_t count_ = 0;
+};
+#endif
+
+// A window that is not shown (iconified, on another desktop, or the daemon's window unmapped) is
+// not drawn in: no image goes to the X server while it is hidden, which would cost as much as
+// while it shows. Shown again, it has the picture again; destroyed while hidden, it ends the run
+// as a window destroyed while drawn in does.
+TEST(WindowHidden, NothingIsDrawnWhileTheWindowIsUnmapped) {
+    SKIP_WITHOUT_X_TOOLS();
+#ifndef NIMBREL_HAVE_XTST
+    GTEST_SKIP() << "built without the X test library (Debian's libxtst-dev)";
+#else
+    PrivateDisplay display;
+    ASSERT_TRUE(display.ok()) << "Xvfb did not start: " << display.problems();
+    for (bool daemons : {false, true}) {
+        SCOPED_TRACE(daemons ? "the daemon's window" : "a plain window");
+        ImageRequests images(display);
+        ASSERT_TRUE(images.ok()) << "the X server records no requests";
+        std::unique_ptr<DaemonWindow> daemon = daemons ? std::make_unique<DaemonWindow>(display) : nullptr;
+        std::vector<std::string> environment = nimbrel_environment(display, daemons ? "auto" : "window");
+        if (daemon) environment.push_back(daemon->variable());
+        Child nimbrel({NIMBREL_BINARY, "-w=2"}, environment);
+        ASSERT_TRUE(eventually([&] { return shows_stars(display); }, 20s)) << nimbrel.output();
+        const unsigned long window = daemon ? daemon->id() : std::stoul(nimbrel_window_id(display));
+        const auto hide = [&] {
+            set_mapped(display, window, false);
+            return eventually([&] { return !images.put_meanwhile(); }, 10s);
+        };
+        EXPECT_TRUE(images.put_meanwhile()) << "nothing drawn while shown";
+        EXPECT_TRUE(hide()) << "drawn while hidden";
+        set_mapped(display, window, true);
+        EXPECT_TRUE(eventually([&] { return shows_stars(display); }, 10s)) << nimbrel.output();
+        EXPECT_TRUE(hide()) << "drawn while hidden again";
+        ASSERT_EQ(display.run({"xdotool", "windowclose", std::to_string(window)}).status, 0);
+        expect_lost_window_ending(nimbrel, "nimbrel: the window was destroyed\n");
+    }
+#endif
 }
 
 // The daemon's window can be gone before the hack looks at it (or the variable is stale): the run

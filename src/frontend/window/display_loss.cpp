@@ -26,9 +26,7 @@ unsigned long watched_window = 0;
 std::string lost_message;  // made before the handler can need it: nothing is allocated there
 
 int x_error(Display* display, XErrorEvent* error) {
-    bool window_gone = (error->error_code == BadWindow || error->error_code == BadDrawable) &&
-                       error->resourceid == watched_window;
-    if (window_gone) end_as_hang_up(lost_message.data(), lost_message.size());
+    if (error->error_code == BadWindow || error->error_code == BadDrawable) window_destroyed(error->resourceid);
     return earlier_handler ? earlier_handler(display, error) : 0;
 }
 
@@ -41,6 +39,10 @@ void end_run_when_window_lost(unsigned long window, std::string message) {
     lost_message = std::move(message);
     XErrorHandler previous = XSetErrorHandler(x_error);
     if (previous != x_error) earlier_handler = previous;
+}
+
+void window_destroyed(unsigned long window) {
+    if (window == watched_window) end_as_hang_up(lost_message.data(), lost_message.size());
 }
 
 void end_run_as_window_lost(const std::string& message) { end_as_hang_up(message.data(), message.size()); }

@@ -20,6 +20,11 @@ void end_run_when_display_lost();
 // the window given then, with the message given then.
 void end_run_when_window_lost(unsigned long window, std::string message);
 
+// X tells that `window` has been destroyed: when it is the one watched, the run ends as when X says
+// that it no longer exists. A hidden window is not drawn in, and no request of the run's would
+// fail on it then.
+void window_destroyed(unsigned long window);
+
 // Ends the run at once as a lost connection to the display ends it.
 [[noreturn]] void end_run_as_display_lost();
 

@@ -90,6 +90,11 @@ bool window_manager_runs() {
     return runs;
 }
 
+// Whether a window with these flags can be seen at all: one that is hidden (unmapped, as a window
+// manager leaves a window that is iconified or on another desktop) or minimised shows nothing, and
+// drawing into it would cost as much as while it shows.
+bool window_shows(Uint32 flags) { return (flags & SDL_WINDOW_SHOWN) != 0 && (flags & SDL_WINDOW_MINIMIZED) == 0; }
+
 // What the window is to the window system it lives on, when that is `system`.
 std::optional<SDL_SysWMinfo> window_system_info(SDL_Window* window, SDL_SYSWM_TYPE system) {
     SDL_SysWMinfo info;
@@ -177,6 +182,9 @@ public:
         }
         x11_ = std::string_view(SDL_GetCurrentVideoDriver()) == "x11";
         if (x11_) end_run_when_display_lost();
+        // SDL does not say when a window is destroyed; X's own events tell it (of the daemon's
+        // window too, once its changes are asked for).
+        if (x11_) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 
         window_ = create_window(kind, daemon_window);
         if (!window_) return failed(problem);
@@ -207,7 +215,20 @@ public:
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_WINDOWEVENT) {
-                if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) draw();
+                switch (event.window.event) {
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_RESTORED: draw(); break;
+                    default: break;
+                }
+                continue;
+            }
+            if (event.type == SDL_SYSWMEVENT) {
+                const SDL_SysWMmsg& message = *event.syswm.msg;
+                if (message.subsystem == SDL_SYSWM_X11 && message.msg.x11.event.type == DestroyNotify) {
+                    window_destroyed(message.msg.x11.event.xdestroywindow.window);
+                }
                 continue;
             }
             // The daemon watches the user itself and ends the hack when it sees them.
@@ -248,10 +269,7 @@ private:
     void show(const host::Screen& screen) {
         visible_ = graphics_visible(screen);
         palette_ = shown_palette(screen);
-        if (visible_) {
-            std::copy(screen.view_pixels(), screen.view_pixels() + host::page_bytes, pixels_.begin());
-            if (texture_) fill_texture();
-        }
+        if (visible_) std::copy(screen.view_pixels(), screen.view_pixels() + host::page_bytes, pixels_.begin());
         draw();
     }
 
@@ -276,8 +294,10 @@ private:
         SDL_UnlockTexture(texture_);
     }
 
-    // The last frame again, fitted to the window as it is now.
+    // The last frame again, fitted to the window as it is now; nothing while the window cannot be
+    // seen, and the frames go on being kept meanwhile, so that it comes back with the latest one.
     void draw() {
+        if (!window_shows(SDL_GetWindowFlags(window_))) return;
         if (paint_surface_) {
             draw_surface();
             return;
@@ -289,6 +309,7 @@ private:
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         if (visible_) {
+            fill_texture();
             SDL_Rect target{placement_.x, placement_.y, placement_.width, placement_.height};
             SDL_RenderCopy(renderer_, texture_, nullptr, &target);
         }
