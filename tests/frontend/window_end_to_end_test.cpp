@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -517,9 +518,11 @@ TEST(WindowHack, DrawsThroughXWhateverVideoDriverTheSessionAsksFor) {
 // the user comes back.
 class DaemonWindow {
 public:
-    explicit DaemonWindow(const PrivateDisplay& display) : connection_(XOpenDisplay(display.name().c_str())) {
+    explicit DaemonWindow(const PrivateDisplay& display, const char* name = nullptr)
+        : connection_(XOpenDisplay(display.name().c_str())) {
         if (!connection_) return;
         window_ = XCreateSimpleWindow(connection_, DefaultRootWindow(connection_), 0, 0, 640, 400, 0, 0, 0);
+        if (name) XStoreName(connection_, window_, name);
         XMapWindow(connection_, window_);
         XSync(connection_, False);
     }
@@ -551,6 +554,30 @@ public:
         }
         XDestroyImage(image);
         return lit;
+    }
+    // Its properties: each name with the type, format and bytes of its value.
+    std::map<std::string, std::string> properties() const {
+        std::map<std::string, std::string> found;
+        int count = 0;
+        Atom* names = XListProperties(connection_, window_, &count);
+        for (int i = 0; i < count; ++i) {
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0, left = 0;
+            unsigned char* value = nullptr;
+            XGetWindowProperty(connection_, window_, names[i], 0, 65536, False, AnyPropertyType, &type, &format, &items,
+                               &left, &value);
+            char* name = XGetAtomName(connection_, names[i]);
+            char* type_name = type ? XGetAtomName(connection_, type) : nullptr;
+            const size_t bytes = items * (format == 32 ? sizeof(long) : static_cast<size_t>(format) / 8);
+            found[name] = std::string(type_name ? type_name : "none") + "/" + std::to_string(format) + " " +
+                          std::string(reinterpret_cast<const char*>(value), value ? bytes : 0);
+            XFree(name);
+            if (type_name) XFree(type_name);
+            if (value) XFree(value);
+        }
+        if (names) XFree(names);
+        return found;
     }
 
 private:
@@ -715,6 +742,35 @@ TEST(WindowHidden, NothingIsDrawnWhileTheWindowIsUnmapped) {
         expect_lost_window_ending(nimbrel, "nimbrel: the window was destroyed\n");
     }
 #endif
+}
+
+// The daemon's window is the daemon's: the hack leaves it as it found it, with no property of
+// SDL's on it (the offer to take what is dropped on it) and its names as they were, also where a
+// renderer draws (as on a 16-bit display), for which SDL writes its own title on the window.
+TEST(WindowHack, LeavesTheDaemonsWindowAsItFoundIt) {
+    SKIP_WITHOUT_X_TOOLS();
+    struct Case {
+        const char* renderer;
+        const char* name;  // the window's, if any
+    };
+    const Case cases[] = {{"", nullptr}, {"software", nullptr}, {"software", "xscreensaver"}};
+    PrivateDisplay display;
+    ASSERT_TRUE(display.ok()) << "Xvfb did not start: " << display.problems();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(*c.renderer ? c.renderer : "no renderer") + (c.name ? ", named" : ", unnamed"));
+        DaemonWindow daemon(display, c.name);
+        ASSERT_TRUE(daemon.ok());
+        const std::map<std::string, std::string> found = daemon.properties();
+        std::vector<std::string> environment = nimbrel_environment(display, "auto");
+        environment.push_back(daemon.variable());
+        for (const std::string& setting : renderer_environment(c.renderer)) environment.push_back(setting);
+        Child nimbrel({NIMBREL_BINARY, "-w=2"}, environment);
+        ASSERT_TRUE(eventually([&] { return shows_stars(display); }, 20s)) << nimbrel.output();
+        EXPECT_EQ(daemon.properties(), found) << "while the run draws in it";
+        nimbrel.signal(SIGTERM);
+        EXPECT_EQ(nimbrel.wait(5s), std::optional<int>(128 + SIGTERM)) << nimbrel.output();
+        EXPECT_EQ(daemon.properties(), found) << "after the run";
+    }
 }
 
 // The daemon's window can be gone before the hack looks at it (or the variable is stale): the run
