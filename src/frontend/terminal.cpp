@@ -1,7 +1,6 @@
 #include "frontend/terminal.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -16,9 +15,10 @@
 #include <vector>
 
 #include "frontend/standard_error_hold.h"
+#include "frontend/terminal_foreground.h"
 #include "frontend/terminal_input.h"
-#include "frontend/terminal_keys.h"
 #include "frontend/terminal_picture.h"
+#include "frontend/terminal_read.h"
 #include "frontend/terminal_render.h"
 #include "frontend/terminal_restore.h"
 #include "frontend/terminal_size.h"
@@ -121,7 +121,11 @@ public:
     void pump_input() override {
         {
             host::StopsHeld held;
-            if (!holding()) return;
+            if (!holding()) {
+                // Left to the shell for now, the terminal is only looked at: gone, it ends the run.
+                if (!input_closed_ && look_at_input(in_fd_, in_is_terminal_, 0, false, pending_).hung_up) terminal_gone();
+                return;
+            }
         }
         bool more = read_waiting(0);
         for (const TerminalEvent& event : decode(more)) handle(event);
@@ -157,7 +161,7 @@ private:
     // questions. A run in the background leaves the terminal to the shell, and takes it once it
     // is in the foreground.
     void seize() {
-        if (!in_foreground()) return;
+        if (!in_terminal_foreground(tty_fd_)) return;
         terminal_restore_arm(STDOUT_FILENO, give_back_bytes, tty_fd_, have_modes_ ? &saved_modes_ : nullptr);
         // A crash or a stop from here on still gives the terminal back first; what goes to
         // standard error meanwhile comes out after it.
@@ -183,17 +187,7 @@ private:
     // in the background, the run goes on unseen. A run asked to end leaves the terminal as it is.
     bool holding() {
         if (!taken_) return false;
-        const bool continued = host::job_control_continued();
-        const bool held = terminal_restore_armed();
-        if (host::termination_signal() == 0 && (continued || !held)) {
-            if (in_foreground()) {
-                take_again();
-            } else if (held) {
-                // Stopped by a signal that cannot be caught, then continued in the background:
-                // the shell has the terminal and its own modes on it; only the screen is given back.
-                terminal_restore_leaving_modes();
-            }
-        }
+        if (host::termination_signal() == 0 && terminal_to_take(tty_fd_)) take_again();
         return terminal_restore_armed();
     }
 
@@ -203,12 +197,6 @@ private:
         if (cursor_hidden_) out("\x1b[?25l");
         shown_ = {};
         text_over_.forget();
-    }
-
-    bool in_foreground() const {
-        if (tty_fd_ < 0) return true;
-        const pid_t group = ::tcgetpgrp(tty_fd_);
-        return group < 0 || group == ::getpgrp();
     }
 
     void out(std::string_view bytes) {
@@ -228,7 +216,7 @@ private:
         bool ask = false;
         {
             host::StopsHeld held;
-            ask = tty_fd_ >= 0 && !input_closed_ && terminal_restore_armed() && in_foreground();
+            ask = tty_fd_ >= 0 && !input_closed_ && terminal_restore_armed() && in_terminal_foreground(tty_fd_);
             // Mouse reports and answers still on their way would reach the shell: ask once more
             // and wait for that answer, which comes after all of them.
             if (ask) out(std::string(mouse_off_bytes) + std::string(attributes_query));
@@ -262,28 +250,10 @@ private:
     // something came.
     bool read_waiting(int timeout_ms) {
         if (input_closed_) return false;
-        bool got = false;
-        for (int reads = 0; reads < 16; ++reads) {
-            pollfd p{in_fd_, POLLIN, 0};
-            if (::poll(&p, 1, reads == 0 ? timeout_ms : 0) <= 0 || !(p.revents & (POLLIN | POLLHUP))) break;
-            bool hung_up = (p.revents & POLLHUP) != 0;
-            char buffer[4096];
-            ssize_t n = ::read(in_fd_, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0 && errno == EAGAIN) break;
-            if (n <= 0) {
-                // End of input, or the terminal is gone (it hangs up, or reads fail with EIO):
-                // nothing more will come from it. Other failures only mean no keys from here.
-                const bool gone = (n == 0 && hung_up) || (n < 0 && errno == EIO);
-                const bool ended = n < 0 || (n == 0 && !in_is_terminal_);  // a file or a pipe at its end
-                if (gone || ended) input_closed_ = true;
-                if (gone && in_is_terminal_) terminal_gone();
-                break;
-            }
-            pending_.append(buffer, static_cast<size_t>(n));
-            got = true;
-        }
-        return got;
+        const InputLook look = look_at_input(in_fd_, in_is_terminal_, timeout_ms, true, pending_);
+        if (look.ended) input_closed_ = true;
+        if (look.hung_up) terminal_gone();
+        return look.came;
     }
 
     // The events in the bytes read so far. When nothing new came, a sequence left unfinished
