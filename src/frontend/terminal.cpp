@@ -42,7 +42,9 @@ constexpr std::string_view mouse_off_bytes = "\x1b[?1006l\x1b[?1003l";
 // next lines, and on one that took it, the wipe falls on the alternate screen, which is left.
 constexpr std::string_view give_back_bytes =
     "\x1b[?1006l\x1b[?1003l\x1b[?2026l\x1b[m\x1b[H\x1b[2J\x1b[?25h\x1b[?1049l";
-constexpr std::string_view attributes_query = "\x1b[c";
+// Asked last, when the terminal is given back: its answer comes after those of every question
+// asked before, and is told from theirs by its kind, whatever a stop dropped of them meanwhile.
+constexpr std::string_view status_query = "\x1b[5n";
 constexpr std::string_view clear_bytes = "\x1b[m\x1b[2J";
 constexpr int synchronized_output_mode = 2026;
 
@@ -176,7 +178,6 @@ private:
             ::tcsetattr(tty_fd_, TCSANOW, &raw);
         }
         out(take_over_bytes);
-        if (tty_fd_ >= 0) ++answers_awaited_;
     }
 
     // Whether the terminal is the program's to draw on and read from now. A stop from outside gave
@@ -219,19 +220,19 @@ private:
             ask = tty_fd_ >= 0 && !input_closed_ && terminal_restore_armed() && in_terminal_foreground(tty_fd_);
             // Mouse reports and answers still on their way would reach the shell: ask once more
             // and wait for that answer, which comes after all of them.
-            if (ask) out(std::string(mouse_off_bytes) + std::string(attributes_query));
+            if (ask) out(std::string(mouse_off_bytes) + std::string(status_query));
         }
         if (ask) {
-            ++answers_awaited_;
+            bool answered = false;
             auto patience = std::chrono::milliseconds(answered_before_ ? 1000 : 300);
             auto deadline = std::chrono::steady_clock::now() + patience;
             // A terminal that is gone answers nothing, and a stop meanwhile has given it back.
-            while (answers_awaited_ > 0 && !input_closed_ && terminal_restore_armed()) {
+            while (!answered && !input_closed_ && terminal_restore_armed()) {
                 auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
                 if (left.count() <= 0) break;
                 read_waiting(static_cast<int>(left.count()));
                 for (const TerminalEvent& event : decode(true)) {
-                    if (event.kind == TerminalEvent::Kind::device_attributes) --answers_awaited_;
+                    if (event.kind == TerminalEvent::Kind::status_report) answered = true;
                 }
             }
         }
@@ -274,9 +275,9 @@ private:
                     style_.synchronized = event.mode_state >= 1 && event.mode_state <= 3;
                 break;
             case TerminalEvent::Kind::device_attributes:
-                if (answers_awaited_ > 0) --answers_awaited_;
                 answered_before_ = true;
                 break;
+            case TerminalEvent::Kind::status_report:  // awaited only as the terminal is given back
             case TerminalEvent::Kind::nothing: break;
         }
     }
@@ -300,7 +301,6 @@ private:
     bool cursor_hidden_ = false;
     bool input_closed_ = false;
     bool answered_before_ = false;
-    int answers_awaited_ = 0;
     std::string pending_;
     std::vector<TerminalEvent> events_;  // kept from call to call: a frame allocates nothing
     CellPicture shown_;
