@@ -3,7 +3,7 @@
 #include <string>
 
 #include "control/run.h"
-#include "frontend/frontend.h"
+#include "frontend/select.h"
 #include "platform/host/config.h"
 #include "platform/host/job_control.h"
 #include "platform/host/machine_state.h"

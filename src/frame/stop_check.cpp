@@ -9,6 +9,7 @@
 uint16_t mouse_origin_set = 0;
 int16_t mouse_origin_x = 0;
 int16_t mouse_origin_y = 0;
+uint16_t time_start_set = 0;
 int32_t time_start = 0;
 
 namespace {
@@ -50,8 +51,9 @@ uint16_t stop_check() {
 
 uint16_t time_check() {
     if (timed_mode == 0) return 0;
-    if (time_start == 0) {
+    if (time_start_set == 0) {
         time_start = clock_seconds();
+        time_start_set = 1;
         return 0;
     }
     // A clock set back gives a negative time, below every limit.
@@ -64,5 +66,6 @@ void stop_check_reset() {
     mouse_origin_set = 0;
     mouse_origin_x = 0;
     mouse_origin_y = 0;
+    time_start_set = 0;
     time_start = 0;
 }

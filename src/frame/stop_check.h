@@ -5,7 +5,10 @@
 extern uint16_t mouse_origin_set;
 extern int16_t mouse_origin_x;
 extern int16_t mouse_origin_y;
-// Calendar second of the first check in timed mode; 0 until then.
+// Calendar second of the first check in timed mode, once `time_start_set` is 1. A flag of its own:
+// second 0 is a second like any other on this host's clocks (a virtual one starting there, or the
+// calendar's wrap), and a start found there would otherwise not count.
+extern uint16_t time_start_set;
 extern int32_t time_start;
 
 inline constexpr uint16_t stop_none = 0;

@@ -126,7 +126,7 @@ private:
 }  // namespace
 
 std::string write_frame_png(const host::Screen& screen, const std::string& path) {
-    const bool visible = graphics_visible(screen);
+    const bool visible = screen.graphics_visible();
     std::array<Rgb, 16> colors = shown_palette(screen);
     png_color palette[16];
     for (size_t c = 0; c < 16; ++c) palette[c] = {colors[c].red, colors[c].green, colors[c].blue};

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "frontend/frontend.h"
+#include "frontend/select.h"
 #include "frontend/none.h"
 #include "frontend/png_capture.h"
 #include "frontend/terminal.h"

@@ -11,16 +11,9 @@ uint8_t widen_component(uint8_t value, int bits) {
     return static_cast<uint8_t>((v * 255u + most / 2u) / most);
 }
 
-bool graphics_visible(const host::Screen& screen) {
-    // Only the PC-98 has 4-bit palette registers; its graphics show while the display is on,
-    // whatever the mode. The PC/AT shows graphics exactly while its graphics mode is set.
-    const bool pc98 = screen.palette_bits == 4;
-    return pc98 ? screen.display_on : screen.graphics_open;
-}
-
 std::array<Rgb, 16> shown_palette(const host::Screen& screen) {
     std::array<Rgb, 16> colors{};
-    if (!graphics_visible(screen)) return colors;
+    if (!screen.graphics_visible()) return colors;
     for (size_t c = 0; c < colors.size(); ++c) {
         const host::HardwareColor& h = screen.hardware_palette[c];
         colors[c] = {widen_component(h.red, screen.palette_bits),

@@ -14,10 +14,6 @@ struct Rgb {
 // One hardware palette component (0..2^bits - 1) as an 8-bit value: v x 255 / max, rounded.
 uint8_t widen_component(uint8_t value, int bits);
 
-// Whether the graphics reach the monitor: on the PC-98 the graphics display switch, on the
-// PC/AT the graphics mode.
-bool graphics_visible(const host::Screen& screen);
-
 // The 16 colours the monitor shows now, 8 bits a component; all black while the graphics are not
 // visible.
 std::array<Rgb, 16> shown_palette(const host::Screen& screen);

@@ -1,7 +1,6 @@
 #include "frontend/terminal.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -16,9 +15,10 @@
 #include <vector>
 
 #include "frontend/standard_error_hold.h"
+#include "frontend/terminal_foreground.h"
 #include "frontend/terminal_input.h"
-#include "frontend/terminal_keys.h"
 #include "frontend/terminal_picture.h"
+#include "frontend/terminal_read.h"
 #include "frontend/terminal_render.h"
 #include "frontend/terminal_restore.h"
 #include "frontend/terminal_size.h"
@@ -42,7 +42,9 @@ constexpr std::string_view mouse_off_bytes = "\x1b[?1006l\x1b[?1003l";
 // next lines, and on one that took it, the wipe falls on the alternate screen, which is left.
 constexpr std::string_view give_back_bytes =
     "\x1b[?1006l\x1b[?1003l\x1b[?2026l\x1b[m\x1b[H\x1b[2J\x1b[?25h\x1b[?1049l";
-constexpr std::string_view attributes_query = "\x1b[c";
+// Asked last, when the terminal is given back: its answer comes after those of every question
+// asked before, and is told from theirs by its kind, whatever a stop dropped of them meanwhile.
+constexpr std::string_view status_query = "\x1b[5n";
 constexpr std::string_view clear_bytes = "\x1b[m\x1b[2J";
 constexpr int synchronized_output_mode = 2026;
 
@@ -121,7 +123,11 @@ public:
     void pump_input() override {
         {
             host::StopsHeld held;
-            if (!holding()) return;
+            if (!holding()) {
+                // Left to the shell for now, the terminal is only looked at: gone, it ends the run.
+                if (!input_closed_ && look_at_input(in_fd_, in_is_terminal_, 0, false, pending_).hung_up) terminal_gone();
+                return;
+            }
         }
         bool more = read_waiting(0);
         for (const TerminalEvent& event : decode(more)) handle(event);
@@ -157,7 +163,7 @@ private:
     // questions. A run in the background leaves the terminal to the shell, and takes it once it
     // is in the foreground.
     void seize() {
-        if (!in_foreground()) return;
+        if (!in_terminal_foreground(tty_fd_)) return;
         terminal_restore_arm(STDOUT_FILENO, give_back_bytes, tty_fd_, have_modes_ ? &saved_modes_ : nullptr);
         // A crash or a stop from here on still gives the terminal back first; what goes to
         // standard error meanwhile comes out after it.
@@ -172,7 +178,6 @@ private:
             ::tcsetattr(tty_fd_, TCSANOW, &raw);
         }
         out(take_over_bytes);
-        if (tty_fd_ >= 0) ++answers_awaited_;
     }
 
     // Whether the terminal is the program's to draw on and read from now. A stop from outside gave
@@ -183,17 +188,7 @@ private:
     // in the background, the run goes on unseen. A run asked to end leaves the terminal as it is.
     bool holding() {
         if (!taken_) return false;
-        const bool continued = host::job_control_continued();
-        const bool held = terminal_restore_armed();
-        if (host::termination_signal() == 0 && (continued || !held)) {
-            if (in_foreground()) {
-                take_again();
-            } else if (held) {
-                // Stopped by a signal that cannot be caught, then continued in the background:
-                // the shell has the terminal and its own modes on it; only the screen is given back.
-                terminal_restore_leaving_modes();
-            }
-        }
+        if (host::termination_signal() == 0 && terminal_to_take(tty_fd_)) take_again();
         return terminal_restore_armed();
     }
 
@@ -203,12 +198,6 @@ private:
         if (cursor_hidden_) out("\x1b[?25l");
         shown_ = {};
         text_over_.forget();
-    }
-
-    bool in_foreground() const {
-        if (tty_fd_ < 0) return true;
-        const pid_t group = ::tcgetpgrp(tty_fd_);
-        return group < 0 || group == ::getpgrp();
     }
 
     void out(std::string_view bytes) {
@@ -228,22 +217,22 @@ private:
         bool ask = false;
         {
             host::StopsHeld held;
-            ask = tty_fd_ >= 0 && !input_closed_ && terminal_restore_armed() && in_foreground();
+            ask = tty_fd_ >= 0 && !input_closed_ && terminal_restore_armed() && in_terminal_foreground(tty_fd_);
             // Mouse reports and answers still on their way would reach the shell: ask once more
             // and wait for that answer, which comes after all of them.
-            if (ask) out(std::string(mouse_off_bytes) + std::string(attributes_query));
+            if (ask) out(std::string(mouse_off_bytes) + std::string(status_query));
         }
         if (ask) {
-            ++answers_awaited_;
+            bool answered = false;
             auto patience = std::chrono::milliseconds(answered_before_ ? 1000 : 300);
             auto deadline = std::chrono::steady_clock::now() + patience;
             // A terminal that is gone answers nothing, and a stop meanwhile has given it back.
-            while (answers_awaited_ > 0 && !input_closed_ && terminal_restore_armed()) {
+            while (!answered && !input_closed_ && terminal_restore_armed()) {
                 auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
                 if (left.count() <= 0) break;
                 read_waiting(static_cast<int>(left.count()));
                 for (const TerminalEvent& event : decode(true)) {
-                    if (event.kind == TerminalEvent::Kind::device_attributes) --answers_awaited_;
+                    if (event.kind == TerminalEvent::Kind::status_report) answered = true;
                 }
             }
         }
@@ -262,28 +251,10 @@ private:
     // something came.
     bool read_waiting(int timeout_ms) {
         if (input_closed_) return false;
-        bool got = false;
-        for (int reads = 0; reads < 16; ++reads) {
-            pollfd p{in_fd_, POLLIN, 0};
-            if (::poll(&p, 1, reads == 0 ? timeout_ms : 0) <= 0 || !(p.revents & (POLLIN | POLLHUP))) break;
-            bool hung_up = (p.revents & POLLHUP) != 0;
-            char buffer[4096];
-            ssize_t n = ::read(in_fd_, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0 && errno == EAGAIN) break;
-            if (n <= 0) {
-                // End of input, or the terminal is gone (it hangs up, or reads fail with EIO):
-                // nothing more will come from it. Other failures only mean no keys from here.
-                const bool gone = (n == 0 && hung_up) || (n < 0 && errno == EIO);
-                const bool ended = n < 0 || (n == 0 && !in_is_terminal_);  // a file or a pipe at its end
-                if (gone || ended) input_closed_ = true;
-                if (gone && in_is_terminal_) terminal_gone();
-                break;
-            }
-            pending_.append(buffer, static_cast<size_t>(n));
-            got = true;
-        }
-        return got;
+        const InputLook look = look_at_input(in_fd_, in_is_terminal_, timeout_ms, true, pending_);
+        if (look.ended) input_closed_ = true;
+        if (look.hung_up) terminal_gone();
+        return look.came;
     }
 
     // The events in the bytes read so far. When nothing new came, a sequence left unfinished
@@ -304,9 +275,9 @@ private:
                     style_.synchronized = event.mode_state >= 1 && event.mode_state <= 3;
                 break;
             case TerminalEvent::Kind::device_attributes:
-                if (answers_awaited_ > 0) --answers_awaited_;
                 answered_before_ = true;
                 break;
+            case TerminalEvent::Kind::status_report:  // awaited only as the terminal is given back
             case TerminalEvent::Kind::nothing: break;
         }
     }
@@ -330,7 +301,6 @@ private:
     bool cursor_hidden_ = false;
     bool input_closed_ = false;
     bool answered_before_ = false;
-    int answers_awaited_ = 0;
     std::string pending_;
     std::vector<TerminalEvent> events_;  // kept from call to call: a frame allocates nothing
     CellPicture shown_;

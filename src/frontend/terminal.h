@@ -5,8 +5,9 @@
 
 namespace frontend {
 
-// The terminal on standard output is the text screen, and shows the displayed page in
-// half-block characters; the keyboard and the mouse come from the terminal.
+// The terminal is the text screen and shows the displayed page: standard output's terminal, else
+// standard input's. Drawn in half-block characters, or in coloured spaces where the locale's
+// character set is not UTF-8; the keyboard and the mouse come from that same terminal.
 std::unique_ptr<host::Presenter> make_terminal_presenter();
 
 }  // namespace frontend

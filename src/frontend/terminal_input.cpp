@@ -118,6 +118,11 @@ TerminalEvent csi_event(std::string_view params, std::string_view intermediates,
         return e;
     }
     if (private_marker || !intermediates.empty()) return nothing;
+    if (final == 'n' && p[0] == 0 && !params.empty()) {
+        TerminalEvent e;
+        e.kind = Kind::status_report;
+        return e;
+    }
     NamedKey key;
     if (final == '~' && tilde_key(p[0], key)) return named(key);
     if (final == 'Z') return named(NamedKey::back_tab);

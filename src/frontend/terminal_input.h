@@ -16,6 +16,7 @@ struct TerminalEvent {
         mouse,              // SGR mouse report at `column`, `row` (1-based cells)
         mode_report,        // answer to a mode query: `mode` is in state `mode_state`
         device_attributes,  // answer to the device attributes query
+        status_report,      // answer to the device status query: the terminal is well
     };
     enum class Button { none, left, middle, right, wheel };
 

@@ -8,11 +8,6 @@
 
 namespace frontend {
 
-// The modes in which a terminal hands over every byte as it comes, unseen: no line editing, no
-// echo, no signals from Ctrl-C or Ctrl-Z (they are keys here), no flow control, Enter as CR.
-// Output is left as it is.
-termios keys_as_typed(termios modes);
-
 // The keys of a terminal that shows nothing of the run (its output goes elsewhere, or nothing is
 // shown). While this lives the terminal hands over each key as it is typed, unseen, Ctrl-C and
 // Ctrl-Z among them, as it does to the terminal front end; output is left as it is. Its modes
@@ -34,10 +29,9 @@ public:
     void pump();
 
 private:
-    // Sets the modes for the keys, ready to be given back at any time, when the run is in the
-    // terminal's foreground; otherwise, or when they cannot be set, nothing is held.
-    void take_if_in_front();
-    bool in_front() const;
+    // Sets the modes for the keys, ready to be given back at any time; when they cannot be set,
+    // nothing is held.
+    void take();
 
     const int fd_;
     const bool terminal_;

@@ -64,7 +64,7 @@ void terminal_picture(const host::Screen& screen, int columns, int rows, ColorDe
     picture.placement = fit_picture(picture.columns, picture.rows * 2);
     const TermColor black = term_color({}, depth);
     const size_t cell_count = static_cast<size_t>(picture.columns) * static_cast<size_t>(picture.rows);
-    if (!graphics_visible(screen) || cell_count == 0) {
+    if (!screen.graphics_visible() || cell_count == 0) {
         picture.cells.assign(cell_count, Cell{black, black});
         return;
     }

@@ -34,7 +34,7 @@ struct TerminalCharset {
     bool shift_jis = false;
     iconv_t converter = reinterpret_cast<iconv_t>(-1);  // none to be had where -1
 };
-const TerminalCharset& terminal_charset() {
+const TerminalCharset& charset_converter() {
     static const TerminalCharset charset = [] {
         const std::string name = host::terminal_charset();
         if (host::is_shift_jis(name)) return TerminalCharset{true};
@@ -50,7 +50,7 @@ size_t shift_jis_length(unsigned char lead) { return lead < 0x80 || (lead >= 0xA
 // character the terminal has no place for comes out as '?': its raw bytes would be other
 // characters there, or controls (in ISO 8859 many Shift-JIS bytes are).
 bool write_converted(const char* text, size_t length) {
-    const TerminalCharset& charset = terminal_charset();
+    const TerminalCharset& charset = charset_converter();
     if (charset.shift_jis) return false;
     std::string out;
     const bool can_convert = charset.converter != reinterpret_cast<iconv_t>(-1);

@@ -10,23 +10,13 @@ RetraceThinStep retrace_thin_step;
 
 namespace {
 
-std::atomic<bool> counting{false};
+bool counting = false;
 
 // At 31 kHz the PC-98 refreshes at 70 Hz instead of about 56; leaving out the retraces whose
 // step carries keeps frames close to their usual length.
 constexpr uint16_t thin_step_31k = 13311;
 
-struct Counted {
-    uint16_t count;
-    uint16_t accumulator;
-    uint32_t up_to;  // retraces begun (host::retraces_begun) when last counted
-};
-
-uint64_t pack(Counted c) { return uint64_t{c.count} | (uint64_t{c.accumulator} << 16) | (uint64_t{c.up_to} << 32); }
-
-Counted unpack(uint64_t bits) {
-    return {static_cast<uint16_t>(bits), static_cast<uint16_t>(bits >> 16), static_cast<uint32_t>(bits >> 32)};
-}
+using Counted = RetraceCount::Counted;
 
 // Every retrace since the last count adds the step to the accumulator and is counted unless that
 // addition carries. A step below 65536 carries at most once per retrace, so the carries over
@@ -41,47 +31,38 @@ Counted count_retraces(Counted c, uint32_t now, uint16_t step) {
 }  // namespace
 
 uint16_t RetraceCount::load() const {
-    uint64_t bits = state_.load();
-    for (;;) {
-        if (!counting.load()) return unpack(bits).count;
-        // Read after the state, so never earlier than what another reader already counted to.
-        Counted next = count_retraces(unpack(bits), host::retraces_begun(), retrace_thin_step.load());
-        if (state_.compare_exchange_weak(bits, pack(next))) return next.count;
-    }
+    if (counting) state_ = count_retraces(state_, host::retraces_begun(), retrace_thin_step);
+    return state_.count;
 }
 
 RetraceCount& RetraceCount::operator=(uint16_t value) {
-    uint64_t bits = state_.load();
-    for (;;) {
-        Counted next = unpack(bits);
-        // The accumulator goes on across a store: count up to now under the step in force.
-        if (counting.load()) next = count_retraces(next, host::retraces_begun(), retrace_thin_step.load());
-        next.count = value;
-        if (state_.compare_exchange_weak(bits, pack(next))) return *this;
-    }
+    // The accumulator goes on across a store: count up to now under the step in force.
+    load();
+    state_.count = value;
+    return *this;
 }
 
 RetraceThinStep& RetraceThinStep::operator=(uint16_t step) {
     retrace_count.load();  // the retraces already begun were counted under the old step
-    step_.store(step);
+    step_ = step;
     return *this;
 }
 
 void retrace_start() {
-    if (counting.load()) {
+    if (counting) {
         retrace_count = 0;
         return;
     }
     bool fast_scan = host::machine().config.machine == host::MachineKind::pc98_31k;
     retrace_thin_step = fast_scan ? thin_step_31k : 0;
-    retrace_count.state_.store(pack({0, 0, host::retraces_begun()}));
-    counting.store(true);
+    retrace_count.state_ = {0, 0, host::retraces_begun()};
+    counting = true;
 }
 
 void retrace_stop() {
-    if (!counting.load()) return;
+    if (!counting) return;
     retrace_count.load();  // what began before the stop still counts
-    counting.store(false);
+    counting = false;
 }
 
 void retrace_wait() {
@@ -91,7 +72,7 @@ void retrace_wait() {
         retrace_count = 0xFFFF;
         return;
     }
-    if (!counting.load()) {
+    if (!counting) {
         host::retrace_source_wait();
         return;
     }
@@ -116,7 +97,7 @@ void retrace_wait_until(uint16_t target) {
             host::input_take_in();
             return;
         }
-        if (!counting.load()) {
+        if (!counting) {
             host::retrace_source_wait();
             continue;
         }

@@ -1,35 +1,40 @@
 #pragma once
-#include <atomic>
 #include <cstdint>
 
 // Counted vertical retraces, 16 bits wide, wrapping from 65535 to 0. While counting runs it
 // advances by one for every counted retrace whether or not anyone looks; nothing runs per retrace
 // to do that: each read first counts the retraces that have begun since the previous read. Stored to by
 // retrace_start, the frame loop, and the waits when the run is asked to end (they leave it at
-// 65535, past any count waited for).
+// 65535, past any count waited for). Only the program's own thread reads and stores it: no
+// interrupt, thread or signal handler counts here, so it needs no atomics.
 class RetraceCount {
 public:
     uint16_t load() const;
     operator uint16_t() const { return load(); }
     RetraceCount& operator=(uint16_t value);
 
+    // The count, the thinning accumulator, and the retrace up to which both are counted.
+    struct Counted {
+        uint16_t count = 0;
+        uint16_t accumulator = 0;
+        uint32_t up_to = 0;  // retraces begun (host::retraces_begun) when last counted
+    };
+
 private:
     friend void retrace_start();
-    // The count, the thinning accumulator, and the retrace up to which both are counted, packed
-    // so that one compare-and-swap moves them together.
-    mutable std::atomic<uint64_t> state_{0};
+    mutable Counted state_;
 };
 
 // PC-98: added to an accumulator at every retrace; a carry leaves that retrace uncounted. A new
 // step applies to the retraces that begin after it is set.
 class RetraceThinStep {
 public:
-    uint16_t load() const { return step_.load(); }
+    uint16_t load() const { return step_; }
     operator uint16_t() const { return load(); }
     RetraceThinStep& operator=(uint16_t step);
 
 private:
-    std::atomic<uint16_t> step_{0};
+    uint16_t step_ = 0;
 };
 
 extern RetraceCount retrace_count;

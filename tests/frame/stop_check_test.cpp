@@ -207,7 +207,7 @@ TEST_P(TimeLimit, EndsOnceTheLimitHasPassedSinceTheFirstCheck) {
     timed_mode = 1;
     time_limit = t.limit;
     ASSERT_EQ(stop_check(), 0);
-    EXPECT_NE(time_start, 0);
+    EXPECT_EQ(time_start_set, 1);
     host::virtual_clock_advance(t.later);
     EXPECT_EQ(stop_check(), t.expected);
 }
@@ -220,7 +220,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Timing{"clock_set_back", 1'000'000'000, 0, -2 * second, 0},
                     // The 32-bit calendar clock wraps between the two checks.
                     Timing{"across_the_wrap", 2'147'483'640, 15, 20 * second, 2},
-                    Timing{"limit_65535", 1'000'000'000, 65535, 65535 * second, 2}),
+                    Timing{"limit_65535", 1'000'000'000, 65535, 65535 * second, 2},
+                    // The first check at second 0 counts from there like any other.
+                    Timing{"start_at_second_0", 0, 1, 1 * second, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StopCheck, TimedModeOffNeverReadsTheClock) {
@@ -230,7 +232,7 @@ TEST(StopCheck, TimedModeOffNeverReadsTheClock) {
         EXPECT_EQ(stop_check(), 0);
         host::virtual_clock_advance(100 * second);
     }
-    EXPECT_EQ(time_start, 0);
+    EXPECT_EQ(time_start_set, 0);
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ class Recorder : public host::Presenter {
 public:
     explicit Recorder(std::vector<Seen>& seen) : seen_(seen) {}
     void present(const host::Screen& screen) override {
-        bool visible = frontend::graphics_visible(screen);
+        bool visible = screen.graphics_visible();
         std::vector<uint8_t> pixels(screen.view_pixels(), screen.view_pixels() + host::page_bytes);
         if (!visible) pixels.assign(pixels.size(), 0);
         seen_.push_back({std::move(pixels), frontend::shown_palette(screen)});
@@ -69,6 +69,7 @@ TEST(Capture, AFrameDecodesToThePixelsAndPaletteShown) {
     fs::path folder = fresh_folder("one");
     host::Screen screen;
     screen.palette_bits = 4;
+    screen.shown_by_display_switch = true;
     screen.display_on = true;
     screen.view_page = 1;
     for (uint8_t c = 0; c < 16; ++c) screen.hardware_palette[c] = {c, static_cast<uint8_t>(15 - c), static_cast<uint8_t>(c / 2)};

@@ -133,6 +133,7 @@ TEST(TerminalKeys, MouseReportsAndAnswersAreNotKeys) {
         {"\x1b[<64;7;8M", Kind::mouse, B::wheel, true, false, 7, 8},
         {"\x1b[?2026;2$y", Kind::mode_report, B::none, false, false, 0, 0},
         {"\x1b[?62;22c", Kind::device_attributes, B::none, false, false, 0, 0},
+        {"\x1b[0n", Kind::status_report, B::none, false, false, 0, 0},
     };
     for (const Case& c : cases) {
         std::vector<TerminalEvent> events = decode_all(c.bytes);

@@ -38,6 +38,7 @@ TEST(ShownPalette, IsBlackWhileTheGraphicsAreNotVisible) {
     for (const Case& c : cases) {
         host::Screen screen;
         screen.palette_bits = c.bits;
+        screen.shown_by_display_switch = c.bits == 4;
         screen.display_on = c.display_on;
         screen.graphics_open = c.graphics_open;
         const uint8_t most = static_cast<uint8_t>((1 << c.bits) - 1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -384,8 +385,8 @@ TEST(TerminalEndToEndAscii, ATerminalWithoutUtf8GetsColouredSpacesAlone) {
 
 // A terminal that has stopped reading (a dead connection) holds the run's writes up: a SIGTERM
 // still ends the run, at once, rather than when the terminal reads again.
-TEST(TerminalEndToEndStalled, ATerminalThatStopsReadingDoesNotHoldUpTheEnd) {
-    int master = -1;
+// The program on a terminal of 200x50 whose other side, `master`, the test plays itself.
+pid_t start_on_pseudo_terminal(const char* wait_option, int& master) {
     const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
     if (pid == 0) {
         for (const char* name : {"NIMBREL_CLOCK", "NIMBREL_CAPTURE", "NIMBREL_MACHINE", "DISPLAY", "WAYLAND_DISPLAY"}) unsetenv(name);
@@ -394,30 +395,106 @@ TEST(TerminalEndToEndStalled, ATerminalThatStopsReadingDoesNotHoldUpTheEnd) {
         setenv("LANG", "C.UTF-8", 1);
         struct winsize size{50, 200, 0, 0};
         ioctl(STDOUT_FILENO, TIOCSWINSZ, &size);
-        execl(NIMBREL_BINARY, "nimbrel", "-w=1", static_cast<char*>(nullptr));
+        execl(NIMBREL_BINARY, "nimbrel", wait_option, static_cast<char*>(nullptr));
         _exit(127);
     }
+    return pid;
+}
+
+// Adds to `seen` what the program writes to the terminal next, waiting up to `patience` for it;
+// false when nothing came (or the terminal closed).
+bool read_more(int master, std::string& seen, std::chrono::milliseconds patience) {
+    pollfd p{master, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(patience.count())) <= 0) return false;
+    char buffer[65536];
+    const ssize_t n = ::read(master, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    seen.append(buffer, static_cast<size_t>(n));
+    return true;
+}
+
+// Reads until `wanted` has come (true), or nothing more comes within `patience` (false). The
+// bytes up to and including `wanted` leave `seen`; those after it stay for the next look.
+bool read_until(int master, std::string& seen, std::string_view wanted, std::chrono::milliseconds patience) {
+    size_t at = std::string::npos;
+    while ((at = seen.find(wanted)) == std::string::npos) {
+        if (!read_more(master, seen, patience)) return false;
+    }
+    seen.erase(0, at + wanted.size());
+    return true;
+}
+
+// Waits up to `patience` for the process to end; kills it if it has not.
+std::optional<int> wait_for_end(pid_t pid, std::chrono::milliseconds patience) {
+    int wstatus = 0;
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    pid_t ended = 0;
+    while ((ended = ::waitpid(pid, &wstatus, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
+        struct timespec tick{0, 5'000'000};
+        nanosleep(&tick, nullptr);
+    }
+    if (ended == pid) return wstatus;
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &wstatus, 0);
+    return std::nullopt;
+}
+
+TEST(TerminalEndToEndStalled, ATerminalThatStopsReadingDoesNotHoldUpTheEnd) {
+    int master = -1;
+    const pid_t pid = start_on_pseudo_terminal("-w=1", master);
     ASSERT_GT(pid, 0);
     // Nothing read: a few seconds of frames fill what the terminal holds.
     struct timespec pause{3, 0};
     nanosleep(&pause, nullptr);
     EXPECT_FALSE(process_gone(pid));
     ::kill(pid, SIGTERM);
-    int wstatus = 0;
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    pid_t ended = 0;
-    while ((ended = ::waitpid(pid, &wstatus, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
-        struct timespec tick{0, 50'000'000};
-        nanosleep(&tick, nullptr);
-    }
-    const bool ended_in_time = ended == pid;
-    if (!ended_in_time) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &wstatus, 0);
-    }
+    const std::optional<int> wstatus = wait_for_end(pid, 10s);
     ::close(master);
-    EXPECT_TRUE(ended_in_time);
-    EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 128 + SIGTERM) << wstatus;
+    ASSERT_TRUE(wstatus.has_value());
+    EXPECT_TRUE(WIFEXITED(*wstatus) && WEXITSTATUS(*wstatus) == 128 + SIGTERM) << *wstatus;
+}
+
+// A stop from outside gives the terminal back and drops what it has typed meanwhile, the answer to
+// a question of the program's among it. The answers still awaited when the run ends are not
+// counted on: the run ends as soon as the terminal has answered its last question, not a second
+// later, after waiting for the one that was dropped.
+TEST(TerminalEndToEndAnswers, AnAnswerDroppedByAStopIsNotAwaitedAtTheEnd) {
+    constexpr std::string_view attributes_answer = "\x1b[?62;22c";
+    int master = -1;
+    // Long frames: the first answer is still unread when the stop comes.
+    const pid_t pid = start_on_pseudo_terminal("-w=50", master);
+    ASSERT_GT(pid, 0);
+    std::string seen;
+    ASSERT_TRUE(read_until(master, seen, "\x1b[c", 5s));
+    ASSERT_EQ(::write(master, attributes_answer.data(), attributes_answer.size()), static_cast<ssize_t>(attributes_answer.size()));
+    ::kill(pid, SIGTSTP);
+    // Nobody continues a stop on this terminal (the run leads its session): the run takes the
+    // terminal again at once and asks again.
+    ASSERT_TRUE(read_until(master, seen, "\x1b[c", 5s));
+    ASSERT_EQ(::write(master, attributes_answer.data(), attributes_answer.size()), static_cast<ssize_t>(attributes_answer.size()));
+    // Read by the end of the next frame (the frames read meanwhile, or the run would wait to
+    // write them): the terminal is known to answer, and so to be waited for a whole second.
+    for (const auto until = std::chrono::steady_clock::now() + 1s; std::chrono::steady_clock::now() < until;) {
+        read_more(master, seen, 10ms);
+    }
+    seen.clear();
+    ::kill(pid, SIGTERM);
+    // The last question (mouse reports off, then a question whose answer comes after all the
+    // others), answered at once, whichever question it is.
+    ASSERT_TRUE(read_until(master, seen, "\x1b[?1003l", 5s));
+    const auto asked = [&](std::string_view question) { return seen.rfind(question, 0) == 0; };
+    while (!asked("\x1b[c") && !asked("\x1b[5n") && read_more(master, seen, 2s)) {
+    }
+    const auto answered = std::chrono::steady_clock::now();
+    const std::string_view answer = asked("\x1b[5n") ? std::string_view("\x1b[0n") : attributes_answer;
+    ASSERT_EQ(::write(master, answer.data(), answer.size()), static_cast<ssize_t>(answer.size()));
+    const std::optional<int> wstatus = wait_for_end(pid, 5s);
+    const auto took = std::chrono::steady_clock::now() - answered;
+    ::close(master);
+    ASSERT_TRUE(wstatus.has_value());
+    EXPECT_TRUE(WIFEXITED(*wstatus) && WEXITSTATUS(*wstatus) == 128 + SIGTERM) << *wstatus;
+    // Waiting for the answer that was dropped would take that second.
+    EXPECT_LT(took, 500ms);
 }
 
 // The picture drawn on another terminal than the one it was started from (`nimbrel > /dev/pts/3`)

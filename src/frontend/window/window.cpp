@@ -330,7 +330,7 @@ private:
     }
 
     void show(const host::Screen& screen) {
-        visible_ = graphics_visible(screen);
+        visible_ = screen.graphics_visible();
         palette_ = shown_palette(screen);
         if (visible_) std::copy(screen.view_pixels(), screen.view_pixels() + host::page_bytes, pixels_.begin());
         draw();

@@ -19,6 +19,7 @@ void machine_reset(const Config& config) {
     current = std::make_unique<Machine>();
     current->config = config;
     current->screen.palette_bits = is_pc98(config.machine) ? 4 : 6;
+    current->screen.shown_by_display_switch = is_pc98(config.machine);
     machine_flags = 0;
     retrace_count = 0;
     retrace_thin_step = 0;

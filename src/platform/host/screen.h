@@ -23,11 +23,16 @@ struct Screen {
     int draw_page = 0;
     bool display_on = false;   // PC-98 graphics display (BIOS bit); the PC/AT shows graphics while open
     bool graphics_open = false;
+    bool shown_by_display_switch = false;  // the PC-98: the graphics reach the monitor by display_on
     Clip clip;
     uint8_t draw_color = 0;
     bool charger_on = false;   // PC-98 graphics charger
     int palette_bits = 6;      // 4 on the PC-98, 6 on the PC/AT
     std::array<HardwareColor, 16> hardware_palette{};
+
+    // Whether the graphics reach the monitor: on the PC-98 while its graphics display is on, whatever
+    // the mode; on the PC/AT exactly while its graphics mode is set.
+    bool graphics_visible() const { return shown_by_display_switch ? display_on : graphics_open; }
 
     uint8_t* draw_row(int y) { return pages[draw_page].data() + y * screen_width; }
     const uint8_t* view_pixels() const { return pages[view_page].data(); }
