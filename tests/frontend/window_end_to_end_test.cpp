@@ -374,18 +374,24 @@ TEST_F(ManagedDisplay, APointerAtRestUnderAWindowThatIsPlacedIsNoMovement) {
     }
 }
 
-// A Wayland compositor of its own that shows its output in a window of the X display (where the
-// test sees it and moves the pointer over it), with its socket in a runtime folder of its own.
+// A Wayland compositor of its own, with its socket in a runtime folder of its own.
 class WaylandCompositor {
 public:
-    explicit WaylandCompositor(const PrivateDisplay& display) {
+    // One that shows its output in a window of the X display (where the test sees it and moves
+    // the pointer over it).
+    explicit WaylandCompositor(const PrivateDisplay& display)
+        : WaylandCompositor({"--backend=x11-backend.so", "--use-pixman", "--width=1024", "--height=768"},
+                            {display.variable()}) {}
+    // One with weston's `options` (its backend), and `environment` besides its runtime folder.
+    WaylandCompositor(const std::vector<std::string>& options, const std::vector<std::string>& environment) {
         char folder[] = "/tmp/nimbrel-wayland-XXXXXX";
         if (!::mkdtemp(folder)) return;
         runtime_ = folder;
-        server_ = std::make_unique<Child>(
-            std::vector<std::string>{"weston", "--backend=x11-backend.so", "--use-pixman", "--no-config",
-                                     "--socket=wayland-test", "--width=1024", "--height=768"},
-            std::vector<std::string>{display.variable(), "XDG_RUNTIME_DIR=" + runtime_, "WAYLAND_DISPLAY="});
+        std::vector<std::string> argv{"weston", "--no-config", "--socket=wayland-test"};
+        argv.insert(argv.end(), options.begin(), options.end());
+        std::vector<std::string> server_environment{"XDG_RUNTIME_DIR=" + runtime_, "WAYLAND_DISPLAY="};
+        server_environment.insert(server_environment.end(), environment.begin(), environment.end());
+        server_ = std::make_unique<Child>(argv, server_environment);
         ok_ = eventually([&] { return fs::exists(runtime_ + "/wayland-test") || !server_->running(); }, 15s) &&
               server_->running();
     }
@@ -461,6 +467,33 @@ TEST_F(WaylandRun, ALostCompositorEndsTheRunAsAHangUp) {
     EXPECT_EQ(*status, 128 + SIGHUP) << nimbrel.output();
     EXPECT_NE(nimbrel.output().find("nimbrel: the connection to the display was lost\n"), std::string::npos) << nimbrel.output();
     EXPECT_EQ(nimbrel.output().find("NIMB"), std::string::npos) << nimbrel.output();
+}
+
+// A compositor without input devices has no seat (weston's headless one, whatever it draws with):
+// nothing there could end a run from a keyboard or a pointer, so the window is not opened, and
+// the run goes on with nothing shown and says why. SDL itself crashes as it starts on it.
+TEST(WindowWayland, ACompositorWithNoSeatIsNoPlaceForTheWindow) {
+    if (!testing_support::tool_available("weston")) GTEST_SKIP() << "weston is not installed";
+    for (bool pixman : {false, true}) {
+        SCOPED_TRACE(pixman ? "drawn with pixman" : "drawn with nothing");
+        std::vector<std::string> options{"--backend=headless-backend.so"};
+        if (pixman) options.push_back("--use-pixman");
+        WaylandCompositor compositor(options, {"DISPLAY="});
+        if (!compositor.ok() && compositor.output().find("Failed to load module") != std::string::npos) {
+            GTEST_SKIP() << "weston has no headless backend: " << compositor.output();
+        }
+        ASSERT_TRUE(compositor.ok()) << compositor.output();
+        std::vector<std::string> environment = compositor.client_environment();
+        for (const char* setting : {"NIMBREL_DISPLAY=", "NIMBREL_CLOCK=1000", "NIMBREL_CAPTURE=", "NIMBREL_MACHINE=",
+                                    "XSCREENSAVER_WINDOW=", "SDL_VIDEODRIVER=", "LANG=C", "LC_ALL=",
+                                    "LSAN_OPTIONS=suppressions=" NIMBREL_SOURCE_DIR "/tests/frontend/third_party_leaks.supp"}) {
+            environment.push_back(setting);
+        }
+        Child nimbrel({NIMBREL_BINARY, "-t=0"}, environment);
+        EXPECT_EQ(nimbrel.wait(20s), std::optional<int>(1)) << nimbrel.output();
+        EXPECT_EQ(nimbrel.output(), "nimbrel: no window can be opened (the Wayland display wayland-test has no seat, "
+                                    "no keyboard or pointer); showing nothing\n");
+    }
 }
 
 // The root window's id, in decimal, standing in for the window the daemon would make; empty
