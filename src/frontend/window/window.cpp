@@ -245,6 +245,11 @@ public:
             problem = std::string("the Wayland display ") + wayland_display + " has no seat, no keyboard or pointer";
             return false;
         }
+        // Before SDL's start, which opens the X connection and makes its first round trips on it: a
+        // server lost meanwhile is lost as one lost later is, not by the display library's own
+        // exit. Its handler is one for the whole process, which neither the library (that puts in
+        // its own only where none is set) nor SDL replaces afterwards.
+        end_run_when_display_lost();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             problem = set(x_display) ? std::string("the display ") + x_display + " cannot be opened" : "no display to open it on";
             return false;
@@ -256,7 +261,6 @@ public:
             return false;
         }
         x11_ = std::string_view(SDL_GetCurrentVideoDriver()) == "x11";
-        if (x11_) end_run_when_display_lost();
         // The program takes nothing dropped on its window, and SDL would mark the window as one
         // that does (XdndAware), the daemon's window too.
         SDL_EventState(SDL_DROPFILE, SDL_DISABLE);
