@@ -1,8 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -374,18 +379,24 @@ TEST_F(ManagedDisplay, APointerAtRestUnderAWindowThatIsPlacedIsNoMovement) {
     }
 }
 
-// A Wayland compositor of its own that shows its output in a window of the X display (where the
-// test sees it and moves the pointer over it), with its socket in a runtime folder of its own.
+// A Wayland compositor of its own, with its socket in a runtime folder of its own.
 class WaylandCompositor {
 public:
-    explicit WaylandCompositor(const PrivateDisplay& display) {
+    // One that shows its output in a window of the X display (where the test sees it and moves
+    // the pointer over it).
+    explicit WaylandCompositor(const PrivateDisplay& display)
+        : WaylandCompositor({"--backend=x11-backend.so", "--use-pixman", "--width=1024", "--height=768"},
+                            {display.variable()}) {}
+    // One with weston's `options` (its backend), and `environment` besides its runtime folder.
+    WaylandCompositor(const std::vector<std::string>& options, const std::vector<std::string>& environment) {
         char folder[] = "/tmp/nimbrel-wayland-XXXXXX";
         if (!::mkdtemp(folder)) return;
         runtime_ = folder;
-        server_ = std::make_unique<Child>(
-            std::vector<std::string>{"weston", "--backend=x11-backend.so", "--use-pixman", "--no-config",
-                                     "--socket=wayland-test", "--width=1024", "--height=768"},
-            std::vector<std::string>{display.variable(), "XDG_RUNTIME_DIR=" + runtime_, "WAYLAND_DISPLAY="});
+        std::vector<std::string> argv{"weston", "--no-config", "--socket=wayland-test"};
+        argv.insert(argv.end(), options.begin(), options.end());
+        std::vector<std::string> server_environment{"XDG_RUNTIME_DIR=" + runtime_, "WAYLAND_DISPLAY="};
+        server_environment.insert(server_environment.end(), environment.begin(), environment.end());
+        server_ = std::make_unique<Child>(argv, server_environment);
         ok_ = eventually([&] { return fs::exists(runtime_ + "/wayland-test") || !server_->running(); }, 15s) &&
               server_->running();
     }
@@ -461,6 +472,33 @@ TEST_F(WaylandRun, ALostCompositorEndsTheRunAsAHangUp) {
     EXPECT_EQ(*status, 128 + SIGHUP) << nimbrel.output();
     EXPECT_NE(nimbrel.output().find("nimbrel: the connection to the display was lost\n"), std::string::npos) << nimbrel.output();
     EXPECT_EQ(nimbrel.output().find("NIMB"), std::string::npos) << nimbrel.output();
+}
+
+// A compositor without input devices has no seat (weston's headless one, whatever it draws with):
+// nothing there could end a run from a keyboard or a pointer, so the window is not opened, and
+// the run goes on with nothing shown and says why. SDL itself crashes as it starts on it.
+TEST(WindowWayland, ACompositorWithNoSeatIsNoPlaceForTheWindow) {
+    if (!testing_support::tool_available("weston")) GTEST_SKIP() << "weston is not installed";
+    for (bool pixman : {false, true}) {
+        SCOPED_TRACE(pixman ? "drawn with pixman" : "drawn with nothing");
+        std::vector<std::string> options{"--backend=headless-backend.so"};
+        if (pixman) options.push_back("--use-pixman");
+        WaylandCompositor compositor(options, {"DISPLAY="});
+        if (!compositor.ok() && compositor.output().find("Failed to load module") != std::string::npos) {
+            GTEST_SKIP() << "weston has no headless backend: " << compositor.output();
+        }
+        ASSERT_TRUE(compositor.ok()) << compositor.output();
+        std::vector<std::string> environment = compositor.client_environment();
+        for (const char* setting : {"NIMBREL_DISPLAY=", "NIMBREL_CLOCK=1000", "NIMBREL_CAPTURE=", "NIMBREL_MACHINE=",
+                                    "XSCREENSAVER_WINDOW=", "SDL_VIDEODRIVER=", "LANG=C", "LC_ALL=",
+                                    "LSAN_OPTIONS=suppressions=" NIMBREL_SOURCE_DIR "/tests/frontend/third_party_leaks.supp"}) {
+            environment.push_back(setting);
+        }
+        Child nimbrel({NIMBREL_BINARY, "-t=0"}, environment);
+        EXPECT_EQ(nimbrel.wait(20s), std::optional<int>(1)) << nimbrel.output();
+        EXPECT_EQ(nimbrel.output(), "nimbrel: no window can be opened (the Wayland display wayland-test has no seat, "
+                                    "no keyboard or pointer); showing nothing\n");
+    }
 }
 
 // The root window's id, in decimal, standing in for the window the daemon would make; empty
@@ -863,6 +901,181 @@ TEST(WindowLoss, ALostDisplayEndsTheRunAsAHangUp) {
     EXPECT_EQ(*status, 128 + SIGHUP) << nimbrel.output();
     EXPECT_NE(nimbrel.output().find("nimbrel: the connection to the display was lost\n"), std::string::npos);
     EXPECT_EQ(nimbrel.output().find("NIMB"), std::string::npos);
+}
+
+// Writes all of `bytes` to `to`; false when it cannot.
+bool write_all(int to, const char* bytes, size_t length) {
+    while (length > 0) {
+        const ssize_t written = ::write(to, bytes, length);
+        if (written <= 0) return false;
+        bytes += written;
+        length -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+// An X server that goes away while a client starts on it: a display of its own whose clients are
+// handed over to the server of `display`, until, once the server's setup reply has gone through and
+// the clients have sent `request_bytes` bytes of requests after it, it cuts every connection and
+// takes the display's socket away, as a server that has gone does. The cut falls at the same place
+// of the client's start in every run, however long that start takes.
+class XServerLostAtStart {
+public:
+    XServerLostAtStart(const PrivateDisplay& display, size_t request_bytes)
+        : server_socket_("/tmp/.X11-unix/X" + display.name().substr(1)), request_bytes_(request_bytes) {
+        // Numbers spread as the private displays' are, starting from the one after theirs.
+        for (int number = 101 + static_cast<int>(::getpid() % 400) * 2, attempt = 0; attempt < 20 && listener_ < 0;
+             ++attempt, number = 100 + (number - 99) % 900) {
+            if (display_free(number)) take(number);
+        }
+        if (listener_ >= 0) forwarder_ = std::thread([this] { forward(); });
+    }
+    ~XServerLostAtStart() {
+        stop_ = true;
+        if (forwarder_.joinable()) forwarder_.join();
+        cut();
+        if (!lock_.empty()) ::unlink(lock_.c_str());
+    }
+    XServerLostAtStart(const XServerLostAtStart&) = delete;
+    XServerLostAtStart& operator=(const XServerLostAtStart&) = delete;
+    bool ok() const { return forwarder_.joinable(); }
+    std::string variable() const { return "DISPLAY=:" + std::to_string(number_); }
+
+private:
+    struct Connection {
+        int client = -1, server = -1;
+        bool big_endian = false;  // as the client said in the first byte of its setup
+        std::string reply;        // the server's setup reply, while it comes
+        bool set_up = false;
+    };
+
+    static sockaddr_un socket_address(const std::string& path) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        path.copy(address.sun_path, sizeof address.sun_path - 1);
+        return address;
+    }
+
+    // The display's number is held by its lock file, as an X server holds it, and then its socket.
+    void take(int number) {
+        const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
+        const int file = ::open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0444);
+        if (file < 0) return;
+        char pid[16];
+        std::snprintf(pid, sizeof pid, "%10d\n", static_cast<int>(::getpid()));
+        const bool written = write_all(file, pid, 11);
+        ::close(file);
+        const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
+        const sockaddr_un address = socket_address(path);
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (!written || listener < 0 ||
+            ::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(listener, 4) != 0) {
+            if (listener >= 0) ::close(listener);
+            ::unlink(lock.c_str());
+            return;
+        }
+        lock_ = lock;
+        socket_ = path;
+        number_ = number;
+        listener_ = listener;
+    }
+
+    void accept_client() {
+        Connection connection;
+        connection.client = ::accept(listener_, nullptr, nullptr);
+        connection.server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const sockaddr_un address = socket_address(server_socket_);
+        ::connect(connection.server, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        connections_.push_back(connection);
+    }
+
+    // What the client sent goes on to the server, unless it is past the cut; false once cut.
+    bool from_client(Connection& connection) {
+        char buffer[65536];
+        const ssize_t got = ::read(connection.client, buffer, sizeof buffer);
+        if (got <= 0) return false;
+        if (!connection.set_up && connection.reply.empty()) connection.big_endian = buffer[0] == 'B';
+        if (connection.set_up && (requests_ += static_cast<size_t>(got)) > request_bytes_) return false;
+        return write_all(connection.server, buffer, static_cast<size_t>(got));
+    }
+
+    // What the server sent goes on to the client; false once cut. The setup reply's length is in
+    // its seventh and eighth bytes, in 4-byte units after its first eight.
+    bool from_server(Connection& connection) {
+        char buffer[65536];
+        const ssize_t got = ::read(connection.server, buffer, sizeof buffer);
+        if (got <= 0 || !write_all(connection.client, buffer, static_cast<size_t>(got))) return false;
+        if (connection.set_up) return true;
+        std::string& reply = connection.reply;
+        reply.append(buffer, static_cast<size_t>(got));
+        if (reply.size() < 8) return true;
+        const auto high = static_cast<unsigned char>(reply[connection.big_endian ? 6 : 7]);
+        const auto low = static_cast<unsigned char>(reply[connection.big_endian ? 7 : 6]);
+        connection.set_up = reply.size() >= 8 + 4 * (size_t{high} << 8 | low);
+        return !(connection.set_up && request_bytes_ == 0);
+    }
+
+    void forward() {
+        while (!stop_) {
+            std::vector<pollfd> ends{{listener_, POLLIN, 0}};
+            for (const Connection& c : connections_) {
+                ends.push_back({c.client, POLLIN, 0});
+                ends.push_back({c.server, POLLIN, 0});
+            }
+            if (::poll(ends.data(), ends.size(), 100) <= 0) continue;
+            for (size_t i = 0; i < connections_.size(); ++i) {
+                if (ends[1 + 2 * i].revents && !from_client(connections_[i])) return cut();
+                if (ends[2 + 2 * i].revents && !from_server(connections_[i])) return cut();
+            }
+            if (ends[0].revents) accept_client();
+        }
+    }
+
+    void cut() {
+        for (Connection& connection : connections_) {
+            ::close(connection.client);
+            ::close(connection.server);
+        }
+        connections_.clear();
+        if (listener_ >= 0) ::close(listener_);
+        listener_ = -1;
+        if (!socket_.empty()) ::unlink(socket_.c_str());
+        socket_.clear();
+    }
+
+    const std::string server_socket_;
+    const size_t request_bytes_;
+    size_t requests_ = 0;
+    int number_ = 0;
+    std::string lock_, socket_;
+    int listener_ = -1;
+    std::vector<Connection> connections_;
+    std::atomic<bool> stop_{false};
+    std::thread forwarder_;
+};
+
+// The X server lost while SDL is still starting on it (within its first requests, before any window
+// is made) ends the run as a display lost later does: a hang-up that says so, rather than the
+// display library's own exit with status 1, which callers take for backspace or the time limit.
+TEST(WindowLoss, ADisplayLostAsSDLStartsEndsTheRunAsAHangUp) {
+    SKIP_WITHOUT_X_TOOLS();
+    PrivateDisplay display;
+    ASSERT_TRUE(display.ok()) << "Xvfb did not start: " << display.problems();
+    // Right after the server's setup reply, as the display library opens the connection; and
+    // amid SDL's own first requests.
+    for (size_t request_bytes : {0, 600}) {
+        SCOPED_TRACE("cut after " + std::to_string(request_bytes) + " bytes of requests");
+        XServerLostAtStart lost(display, request_bytes);
+        ASSERT_TRUE(lost.ok()) << "no display number could be had";
+        std::vector<std::string> environment = nimbrel_environment(display, "window");
+        environment.push_back(lost.variable());
+        Child nimbrel({NIMBREL_BINARY, "-w=2"}, environment);
+        std::optional<int> status = nimbrel.wait(10s);
+        ASSERT_TRUE(status.has_value()) << "still running without its display";
+        EXPECT_EQ(*status, 128 + SIGHUP) << nimbrel.output();
+        EXPECT_EQ(nimbrel.output(), "nimbrel: the connection to the display was lost\n");
+    }
 }
 
 // The window's libraries are loaded only for a window: a run without one never maps them.

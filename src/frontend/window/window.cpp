@@ -1,6 +1,7 @@
 #include "frontend/window/window.h"
 
 #include "frontend/window/display_loss.h"
+#include "frontend/window/wayland_seat.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -46,6 +47,16 @@ bool set(const char* value) { return value && *value; }
 bool shows_anything(const char* driver) {
     return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0 &&
            std::strcmp(driver, "evdev") != 0;
+}
+
+// Whether SDL may go to the Wayland display as it starts: there is one, and the video driver SDL is
+// asked for (by the environment, or by the run itself for the daemon's window) does not leave it
+// out. A connection the compositor handed over ready-made (WAYLAND_SOCKET) is not looked at: it
+// serves one client only, and that is SDL.
+bool sdl_may_go_to_wayland() {
+    if (!set(std::getenv("WAYLAND_DISPLAY")) || set(std::getenv("WAYLAND_SOCKET"))) return false;
+    const char* driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return !set(driver) || strcasestr(driver, "wayland") != nullptr;
 }
 
 // The display under the pointer, where a fullscreen window goes.
@@ -226,6 +237,19 @@ public:
         if (set(x_display) && !set(std::getenv("WAYLAND_DISPLAY")) && !set(std::getenv("SDL_VIDEODRIVER"))) {
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
         }
+        // SDL takes a Wayland display's keyboard and pointer for granted and crashes as it starts
+        // on one with no seat; nothing there could end the run from the keyboard or the pointer
+        // anyway.
+        const char* wayland_display = std::getenv("WAYLAND_DISPLAY");
+        if (sdl_may_go_to_wayland() && wayland_display_without_seat(wayland_display)) {
+            problem = std::string("the Wayland display ") + wayland_display + " has no seat, no keyboard or pointer";
+            return false;
+        }
+        // Before SDL's start, which opens the X connection and makes its first round trips on it: a
+        // server lost meanwhile is lost as one lost later is, not by the display library's own
+        // exit. Its handler is one for the whole process, which neither the library (that puts in
+        // its own only where none is set) nor SDL replaces afterwards.
+        end_run_when_display_lost();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             problem = set(x_display) ? std::string("the display ") + x_display + " cannot be opened" : "no display to open it on";
             return false;
@@ -237,7 +261,6 @@ public:
             return false;
         }
         x11_ = std::string_view(SDL_GetCurrentVideoDriver()) == "x11";
-        if (x11_) end_run_when_display_lost();
         // The program takes nothing dropped on its window, and SDL would mark the window as one
         // that does (XdndAware), the daemon's window too.
         SDL_EventState(SDL_DROPFILE, SDL_DISABLE);
