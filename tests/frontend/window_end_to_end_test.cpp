@@ -24,6 +24,7 @@
 #ifdef NIMBREL_HAVE_SDL2
 // Last: its macros (True, False, None, Status) would reach into the headers above.
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #ifdef NIMBREL_HAVE_XSS
 #include <X11/extensions/scrnsaver.h>
@@ -67,13 +68,14 @@ bool display_free(int number) {
 // side start from numbers spread by their process ids, and move on when a number is taken.
 class PrivateDisplay {
 public:
-    PrivateDisplay() {
+    // `screen`: its size and depth, as Xvfb takes them.
+    explicit PrivateDisplay(const std::string& screen = "1024x768x24") {
         int number = 100 + static_cast<int>(::getpid() % 400) * 2;
         for (int attempt = 0; attempt < 20 && name_.empty(); ++attempt, number = 100 + (number - 99) % 900) {
             std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
             if (!display_free(number)) continue;
             server_ = std::make_unique<Child>(std::vector<std::string>{
-                "Xvfb", ":" + std::to_string(number), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"});
+                "Xvfb", ":" + std::to_string(number), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"});
             eventually([&] { return fs::exists(socket) || !server_->running(); }, 15s);
             if (server_->running() && fs::exists(socket)) name_ = ":" + std::to_string(number);
             else problems_ += server_->output();
@@ -593,6 +595,19 @@ public:
         XDestroyImage(image);
         return lit;
     }
+    // What the screensaver daemon puts on its windows: a size that is the only one it may have, and
+    // the fullscreen state.
+    void dress_as_the_daemons() {
+        XSizeHints hints{};
+        hints.flags = PMinSize | PMaxSize;
+        hints.min_width = hints.max_width = 640;
+        hints.min_height = hints.max_height = 400;
+        XSetWMNormalHints(connection_, window_, &hints);
+        Atom fullscreen = XInternAtom(connection_, "_NET_WM_STATE_FULLSCREEN", False);
+        XChangeProperty(connection_, window_, XInternAtom(connection_, "_NET_WM_STATE", False), XA_ATOM, 32,
+                        PropModeReplace, reinterpret_cast<unsigned char*>(&fullscreen), 1);
+        XSync(connection_, False);
+    }
     // Its properties: each name with the type, format and bytes of its value.
     std::map<std::string, std::string> properties() const {
         std::map<std::string, std::string> found;
@@ -788,16 +803,24 @@ TEST(WindowHidden, NothingIsDrawnWhileTheWindowIsUnmapped) {
 TEST(WindowHack, LeavesTheDaemonsWindowAsItFoundIt) {
     SKIP_WITHOUT_X_TOOLS();
     struct Case {
-        const char* renderer;
-        const char* name;  // the window's, if any
+        const char* renderer;  // asked for by the environment
+        const char* name;      // the window's, if any
+        const char* screen;    // the display's size and depth
     };
-    const Case cases[] = {{"", nullptr}, {"software", nullptr}, {"software", "xscreensaver"}};
-    PrivateDisplay display;
-    ASSERT_TRUE(display.ok()) << "Xvfb did not start: " << display.problems();
+    // A 16-bit display's window has no pixels of 4 bytes to paint straight into.
+    const Case cases[] = {{"", nullptr, "1024x768x24"},
+                          {"software", nullptr, "1024x768x24"},
+                          {"software", "xscreensaver", "1024x768x24"},
+                          {"opengl", "xscreensaver", "1024x768x24"},
+                          {"", "xscreensaver", "1024x768x16"}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(*c.renderer ? c.renderer : "no renderer") + (c.name ? ", named" : ", unnamed"));
+        SCOPED_TRACE(std::string(*c.renderer ? c.renderer : "no renderer") + (c.name ? ", named, " : ", unnamed, ") +
+                     c.screen);
+        PrivateDisplay display(c.screen);
+        ASSERT_TRUE(display.ok()) << "Xvfb did not start: " << display.problems();
         DaemonWindow daemon(display, c.name);
         ASSERT_TRUE(daemon.ok());
+        daemon.dress_as_the_daemons();
         const std::map<std::string, std::string> found = daemon.properties();
         std::vector<std::string> environment = nimbrel_environment(display, "auto");
         environment.push_back(daemon.variable());

@@ -19,7 +19,6 @@
 #include <string_view>
 #include <filesystem>
 #include <optional>
-#include <vector>
 
 #include "frontend/dos_key.h"
 #include "frontend/picture_fit.h"
@@ -138,61 +137,6 @@ void follow_daemon_window(SDL_Window* window) {
     XSelectInput(display, x->info.x11.window, attributes.your_event_mask | StructureNotifyMask);
 }
 
-// A window's names (WM_NAME, _NET_WM_NAME) as they were when this was made, to be put back as they
-// were, or taken away where there were none: SDL writes its own title on a window it makes a
-// renderer for, and the daemon's window is not the hack's to rename.
-class WindowNames {
-public:
-    explicit WindowNames(SDL_Window* window) {
-        std::optional<SDL_SysWMinfo> x = window_system_info(window, SDL_SYSWM_X11);
-        if (!x) return;
-        display_ = x->info.x11.display;
-        window_ = x->info.x11.window;
-        for (const char* name : {"WM_NAME", "_NET_WM_NAME"}) names_.push_back(read(XInternAtom(display_, name, False)));
-    }
-
-    void put_back() const {
-        for (const Name& name : names_) {
-            if (name.type == None) {
-                XDeleteProperty(display_, window_, name.atom);
-            } else {
-                XChangeProperty(display_, window_, name.atom, name.type, name.format, PropModeReplace, name.value.data(),
-                                static_cast<int>(name.items));
-            }
-        }
-        if (display_) XFlush(display_);
-    }
-
-private:
-    struct Name {
-        Atom atom = None;
-        Atom type = None;  // None where the window has no such name
-        int format = 8;
-        unsigned long items = 0;
-        std::vector<unsigned char> value;
-    };
-
-    Name read(Atom atom) const {
-        Name name;
-        name.atom = atom;
-        unsigned long left = 0;
-        unsigned char* value = nullptr;
-        if (XGetWindowProperty(display_, window_, atom, 0, 65536, False, AnyPropertyType, &name.type, &name.format,
-                               &name.items, &left, &value) != Success) {
-            name.type = None;
-        }
-        if (!value) return name;
-        const size_t unit = name.format == 32 ? sizeof(long) : static_cast<size_t>(name.format) / 8;
-        name.value.assign(value, value + name.items * unit);
-        XFree(value);
-        return name;
-    }
-
-    Display* display_ = nullptr;
-    Window window_ = 0;
-    std::vector<Name> names_;
-};
-
 class WindowPresenter : public host::Presenter {
 public:
     ~WindowPresenter() override {
@@ -224,12 +168,18 @@ public:
         if (screensaver_hack_) {
             // The daemon's window is an X window, whatever driver the session asks SDL for.
             SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+            // And it is drawn in as it is, whatever renderer the environment asks for: to draw
+            // through OpenGL SDL makes a window it is handed anew, and it takes the daemon's,
+            // which asks to be fullscreen, for one that owns the display: it switches the monitor
+            // to another mode, which nothing puts back, and drops the window's size hints.
+            SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+            SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
         }
         // Without a graphics device (and in the daemon's window) the picture is scaled here
         // straight into the window's shared memory; SDL's own software scaling costs several times
         // as much, and OpenGL drawn by the processor more still.
         const char* renderer_asked = std::getenv("SDL_RENDER_DRIVER");
-        paint_surface_ = (screensaver_hack_ || !graphics_device_present()) && !(renderer_asked && *renderer_asked);
+        paint_surface_ = screensaver_hack_ || (!graphics_device_present() && !set(renderer_asked));
         if (paint_surface_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         // An X display alone is the one to use: SDL would otherwise go on to Wayland, whose library
         // complains on standard error, and then to drawing into memory.
@@ -274,11 +224,8 @@ public:
         SDL_Surface* surface = paint_surface_ ? SDL_GetWindowSurface(window_) : nullptr;
         paint_surface_ = surface && surface->format->BytesPerPixel == 4;
         if (!paint_surface_) {
-            std::optional<WindowNames> names;
-            if (screensaver_hack_) names.emplace(window_);
             renderer_ = SDL_CreateRenderer(window_, -1, 0);
             if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-            if (names) names->put_back();
             if (!renderer_) return failed(problem);
             texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                          host::screen_width, host::screen_height);
