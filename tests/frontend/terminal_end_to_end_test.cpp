@@ -100,10 +100,12 @@ struct Ending {
     bool capture_past_limit = false;
 };
 
-// CPU time a process has used so far, in clock ticks.
+// CPU time a process has used so far, in clock ticks; 0 once it has gone.
 long cpu_ticks(pid_t pid) {
     std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
-    std::stringstream fields(stat.substr(stat.rfind(')') + 2));
+    const size_t name_end = stat.rfind(')');
+    if (name_end == std::string::npos || name_end + 2 > stat.size()) return 0;
+    std::stringstream fields(stat.substr(name_end + 2));
     std::string field;
     long ticks = 0;
     for (int i = 3; i <= 15 && fields >> field; ++i)
