@@ -64,7 +64,8 @@ const Recording& recording() {
 
 void BM_TerminalStarField(benchmark::State& state) {
     const Recording& r = recording();
-    const frontend::RenderStyle style{frontend::ColorDepth::indexed256, false};
+    // As in a terminal whose modes the presenter holds: line feeds move straight down.
+    const frontend::RenderStyle style{frontend::ColorDepth::indexed256, false, frontend::CellShape::halves, true};
     constexpr int columns = 200, rows = 50;
     // The first frames are the empty page and the field's first picture: not what a run is made of.
     constexpr size_t first_counted = 10;

@@ -177,6 +177,7 @@ private:
             raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
             ::tcsetattr(tty_fd_, TCSANOW, &raw);
         }
+        style_.line_feeds = have_modes_ && out_is_terminal_;
         out(take_over_bytes);
     }
 

@@ -381,8 +381,8 @@ private:
             }
         };
         if (row_ >= 0 && row > row_) {
-            consider(Move::down, Output::step_size(row - row_) + across_size(column_, column));
-            consider(Move::home, 1 + Output::step_size(row - row_) + across_size(-next_.left, column));
+            consider(Move::down, down_size(row - row_) + across_size(column_, column));
+            consider(Move::home, 1 + down_size(row - row_) + across_size(-next_.left, column));
         }
         if (row_ == row && column > column_) {
             consider(Move::forward, across_size(column_, column));
@@ -403,12 +403,12 @@ private:
                 out_.add('H');
                 break;
             case Move::down:
-                out_.step(row - row_, 'B');
+                down(row - row_);
                 across(column_, column);
                 break;
             case Move::home:
                 out_.add('\r');
-                out_.step(row - row_, 'B');
+                down(row - row_);
                 across(-next_.left, column);
                 break;
             case Move::forward: across(column_, column); break;
@@ -417,11 +417,31 @@ private:
         column_ = column;
     }
 
+    // A row or a column or three is shorter as that many line feeds or backspaces, as curses
+    // moves too; the cursor is never at the last row or past the last column then, where they
+    // would scroll or wrap.
+    bool down_by_line_feeds(int n) const { return style_.line_feeds && n < static_cast<int>(Output::step_size(n)); }
+    void down(int n) {
+        if (down_by_line_feeds(n)) {
+            for (int k = 0; k < n; ++k) out_.add('\n');
+        } else {
+            out_.step(n, 'B');
+        }
+    }
+    size_t down_size(int n) const { return down_by_line_feeds(n) ? static_cast<size_t>(n) : Output::step_size(n); }
+
     void across(int from, int to) {
         if (to > from) out_.step(to - from, 'C');
-        if (to < from) out_.step(from - to, 'D');
+        if (to < from && from - to < static_cast<int>(Output::step_size(from - to))) {
+            for (int k = to; k < from; ++k) out_.add('\b');
+        } else if (to < from) {
+            out_.step(from - to, 'D');
+        }
     }
-    static size_t across_size(int from, int to) { return from == to ? 0 : Output::step_size(to > from ? to - from : from - to); }
+    static size_t across_size(int from, int to) {
+        if (to >= from) return from == to ? 0 : Output::step_size(to - from);
+        return std::min(static_cast<size_t>(from - to), Output::step_size(from - to));
+    }
 
     // Whether writing the cells [from, to) of a row again unchanged takes fewer than `limit` bytes.
     bool rewrite_fits(int row, int from, int to, size_t limit) const {

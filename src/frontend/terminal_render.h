@@ -12,6 +12,9 @@ struct RenderStyle {
     bool synchronized = false;  // the terminal confirmed synchronized output (mode 2026)
     // Whole cells are written as spaces alone: the terminal has no block glyphs.
     CellShape shape = CellShape::halves;
+    // A line feed moves the cursor straight down: the bytes reach the terminal unprocessed (a
+    // terminal's own output processing would make it a new line, back at the first column).
+    bool line_feeds = false;
 };
 
 // The bytes that turn a terminal showing `shown` into one showing `next`: only the cells that

@@ -15,10 +15,12 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "frontend/terminal_render.h"
 #include "process.h"
 
 namespace {
@@ -291,6 +293,100 @@ TEST(TerminalText, LiesOverThePictureWithoutMovingIt) {
     EXPECT_TRUE(eventually([&] { return laid_over(why); }, 15s)) << why << "\n" << pane.text();
     pane.run({"send-keys", "-t", "test", "BSpace"});
     EXPECT_TRUE(eventually([&] { return pane.format("#{alternate_on}") == "0"; }, 10s));
+}
+
+// The cells a captured pane shows (`capture-pane -e -N`), row by row, in the colours of the
+// 256-colour table: spaces, half blocks and full blocks, each drawn as a cell's upper and lower
+// half. A row ends at the last cell written in it: tmux leaves out the erased ones after it.
+std::vector<std::vector<frontend::Cell>> captured_cells(const std::string& captured) {
+    constexpr frontend::TermColor unset = 0xFFFFFFFF;
+    std::vector<std::vector<frontend::Cell>> rows(1);
+    frontend::TermColor fg = unset, bg = unset;
+    for (size_t at = 0; at < captured.size();) {
+        if (captured.compare(at, 2, "\x1b[") == 0) {
+            const size_t end = captured.find('m', at);
+            std::vector<int> p;
+            std::stringstream parts(captured.substr(at + 2, end - at - 2));
+            for (std::string part; std::getline(parts, part, ';');) p.push_back(std::atoi(part.c_str()));
+            if (p.empty()) p.push_back(0);
+            for (size_t k = 0; k < p.size(); ++k) {
+                if ((p[k] == 38 || p[k] == 48) && k + 2 < p.size() && p[k + 1] == 5) {
+                    (p[k] == 38 ? fg : bg) = static_cast<frontend::TermColor>(p[k + 2]);
+                    k += 2;
+                } else {
+                    if (p[k] == 0 || p[k] == 39) fg = unset;
+                    if (p[k] == 0 || p[k] == 49) bg = unset;
+                }
+            }
+            at = end + 1;
+        } else if (captured[at] == '\n') {
+            rows.emplace_back();
+            ++at;
+        } else if (captured[at] == ' ') {
+            rows.back().push_back({bg, bg});
+            ++at;
+        } else {
+            const std::string glyph = captured.substr(at, 3);
+            rows.back().push_back(glyph == "\u2580" ? frontend::Cell{fg, bg}
+                            : glyph == "\u2584" ? frontend::Cell{bg, fg}
+                            : glyph == "\u2588" ? frontend::Cell{fg, fg}
+                                                : frontend::Cell{unset, unset});
+            at += glyph.size();
+        }
+    }
+    return rows;
+}
+
+// What the frame diff writes, frame after frame, comes out in a real terminal as the picture it
+// was made for: the cursor moves (line feeds and backspaces among them, with the output passed
+// on unprocessed as the presenter has it), the colours and the glyphs mean there what the diff
+// takes them to mean. The cells lie inside a larger terminal, so moves count from its corner.
+TEST(TerminalEndToEndReplay, FramesWrittenOneAfterAnotherShowTheLastOneExactly) {
+    if (!testing_support::tool_available("tmux")) GTEST_SKIP() << "tmux is not installed";
+    const TestFolder test_folder("replay");
+    const fs::path& folder = test_folder.path;
+    frontend::CellPicture shown;
+    frontend::CellPicture next;
+    next.columns = 90;
+    next.rows = 26;
+    next.left = 5;
+    next.top = 2;
+    next.terminal_columns = 100;
+    next.terminal_rows = 30;
+    next.cells.assign(static_cast<size_t>(next.columns * next.rows), frontend::Cell{16, 16});
+    const frontend::RenderStyle style{frontend::ColorDepth::indexed256, false, frontend::CellShape::halves, true};
+    const frontend::TermColor colors[] = {16, 16, 16, 231, 196, 21, 245};
+    std::mt19937 random(11);
+    std::string stream;
+    for (int frame = 0; frame < 60; ++frame) {
+        // Stars of one or a few cells scattered over the picture, and now and then a large
+        // patch of changes, as when a large star turns.
+        const int changes = frame % 10 == 0 ? 600 : 40;
+        for (int k = 0; k < changes; ++k) {
+            const size_t at = random() % next.cells.size();
+            const int run = 1 + static_cast<int>(random() % 3);
+            const frontend::Cell cell{colors[random() % 7], colors[random() % 7]};
+            for (size_t c = at; c < std::min(next.cells.size(), at + static_cast<size_t>(run)); ++c) next.cells[c] = cell;
+        }
+        stream += frontend::render_frame(shown, next, style);
+        shown = next;
+    }
+    std::ofstream(folder / "frames", std::ios::binary) << stream;
+    ASSERT_NE(stream.find('\n'), std::string::npos);
+    ASSERT_NE(stream.find('\b'), std::string::npos);
+    TmuxPane pane("stty -opost; cat " + (folder / "frames").string() + "; touch " + (folder / "done").string() +
+                  "; exec sleep 600");
+    ASSERT_TRUE(eventually([&] { return fs::exists(folder / "done"); }, 10s));
+    const auto rows = captured_cells(pane.run({"capture-pane", "-p", "-e", "-N", "-t", "test"}));
+    ASSERT_GE(rows.size(), static_cast<size_t>(next.top + next.rows));
+    for (int row = 0; row < next.rows; ++row) {
+        const std::vector<frontend::Cell>& got = rows[static_cast<size_t>(next.top + row)];
+        ASSERT_GE(got.size(), static_cast<size_t>(next.left + next.columns)) << "row " << row;
+        for (int column = 0; column < next.columns; ++column) {
+            ASSERT_EQ(got[static_cast<size_t>(next.left + column)], next.cells[static_cast<size_t>(row * next.columns + column)])
+                << "row " << row << " column " << column;
+        }
+    }
 }
 
 // A pane that runs `command` after `setup`, between records of the terminal's modes, and keeps

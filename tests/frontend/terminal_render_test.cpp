@@ -18,8 +18,9 @@ using frontend::CellShape;
 using frontend::TermColor;
 
 // Just enough of a terminal to replay what the renderer writes: cursor positioning (CUP, CUF,
-// CUB, CUD, carriage return), colours (SGR 38/48 in both forms, and reset), erasing all of it in
-// the background colour, space, the two half blocks and the full block. Anything else fails.
+// CUB, CUD, carriage return, line feed, backspace), colours (SGR 38/48 in both forms, and
+// reset), erasing all of it in the background colour, space, the two half blocks and the full
+// block. Anything else fails.
 class MiniTerminal {
 public:
     MiniTerminal(int columns, int rows) : columns_(columns), rows_(rows), cells_(static_cast<size_t>(columns * rows)) {}
@@ -35,6 +36,14 @@ public:
             } else if (bytes[i] == '\r') {
                 column_ = 0;
                 pending_wrap_ = false;
+                i += 1;
+            } else if (bytes[i] == '\n') {  // a line feed alone: down, in the same column
+                ASSERT_FALSE(pending_wrap_);
+                ASSERT_LT(++row_, rows_) << "a line feed from the last row scrolls";
+                i += 1;
+            } else if (bytes[i] == '\b') {
+                ASSERT_FALSE(pending_wrap_);
+                ASSERT_GE(--column_, 0);
                 i += 1;
             } else if (bytes[i] == ' ') {
                 put(bg_, bg_);
@@ -200,13 +209,14 @@ TEST(TerminalRender, WritesOnlyTheChangedCellsWithShortMovesAndNoRepeatedColours
     after.cells[6] = {0xFF0000, 0xFF0000}; // three columns on: the two black cells between
                                            // written again as spaces, shorter than a move; a
                                            // full block in the colour already set
-    after.cells[15] = {0, 0x0000FF};       // row 1, column 5: the lower half, the black kept
-    std::string bytes = frontend::render_frame(before, after, {ColorDepth::truecolor, false});
-    EXPECT_EQ(bytes,
-              "\x1b[1;3H\x1b[38;2;255;0;0;48;2;0;0;0m\u2580\u2580"
-              "  \u2588"
-              "\x1b[2;6H\x1b[38;2;0;0;255m\u2584"
-              "\x1b[m");
+    after.cells[15] = {0, 0x0000FF};       // row 1, column 5: the lower half, the black kept;
+                                           // down and back as a line feed and backspaces, where
+                                           // a line feed reaches the terminal as it is
+    const std::string first_row = "\x1b[1;3H\x1b[38;2;255;0;0;48;2;0;0;0m\u2580\u2580  \u2588";
+    EXPECT_EQ(frontend::render_frame(before, after, {ColorDepth::truecolor, false, CellShape::halves, true}),
+              first_row + "\n\b\b\x1b[38;2;0;0;255m\u2584\x1b[m");
+    EXPECT_EQ(frontend::render_frame(before, after, {ColorDepth::truecolor, false}),
+              first_row + "\x1b[B\b\b\x1b[38;2;0;0;255m\u2584\x1b[m");
 }
 
 TEST(TerminalRender, EachCellTakesTheFormThatWritesLeast) {
@@ -255,11 +265,11 @@ TEST(TerminalRender, ChangesAreWrittenColourByColourWithTheGroundGoingToItsNeare
         after.cells[static_cast<size_t>(row * 12 + 1)] = {red, 0};
         after.cells[static_cast<size_t>(row * 12 + 8)] = {blue, 0};
     }
-    EXPECT_EQ(frontend::render_frame(before, after, {ColorDepth::truecolor, false}),
+    EXPECT_EQ(frontend::render_frame(before, after, {ColorDepth::truecolor, false, CellShape::halves, true}),
               "\x1b[1;2H\x1b[38;2;255;0;0;48;2;0;0;0m\u2580"
-              "\x1b[2;2H\u2580"
+              "\n\b\u2580"
               "\x1b[1;9H\x1b[38;2;0;0;255m\u2580 "
-              "\x1b[2;9H\u2580"
+              "\n\b\b\u2580"
               "\x1b[m");
     // In whole cells a colour is the background, which the ground would have to set back: the
     // cells that turn to the ground go as a colour of their own.
@@ -268,11 +278,11 @@ TEST(TerminalRender, ChangesAreWrittenColourByColourWithTheGroundGoingToItsNeare
         after.cells[static_cast<size_t>(row * 12 + 1)] = {red, red};
         after.cells[static_cast<size_t>(row * 12 + 8)] = {blue, blue};
     }
-    EXPECT_EQ(frontend::render_frame(before, after, {ColorDepth::truecolor, false, CellShape::whole}),
+    EXPECT_EQ(frontend::render_frame(before, after, {ColorDepth::truecolor, false, CellShape::whole, true}),
               "\x1b[1;2H\x1b[48;2;255;0;0m "
-              "\x1b[2;2H "
+              "\n\b "
               "\x1b[1;9H\x1b[48;2;0;0;255m "
-              "\x1b[2;9H "
+              "\n\b "
               "\x1b[1;10H\x1b[48;2;0;0;0m "
               "\x1b[m");
 }
@@ -306,7 +316,7 @@ TEST(TerminalRender, ReplayedFramesShowExactlyTheNextPicture) {
                         cell.top = colors[random() % 5];
                         cell.bottom = shape == CellShape::whole ? cell.top : colors[random() % 5];
                     }
-                    play(terminal, frontend::render_frame(shown, next, {depth, frame % 2 == 0, shape}));
+                    play(terminal, frontend::render_frame(shown, next, {depth, frame % 2 == 0, shape, frame % 3 != 0}));
                     ASSERT_EQ(terminal.cells_of(next), next.cells) << columns << "x" << rows << " frame " << frame;
                     shown = next;
                 }
