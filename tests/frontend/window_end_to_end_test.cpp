@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -137,6 +138,29 @@ Shot screenshot(const PrivateDisplay& display) {
 bool shows_stars(const PrivateDisplay& display) {
     Shot shot = screenshot(display);
     return shot.lit > 100 && shot.colours.size() >= 3;
+}
+
+// How many pixels of a window's area from (x, y) are not black (the area lies within the window).
+size_t lit_pixels_of(Display* connection, Window window, int x, int y, unsigned int width, unsigned int height) {
+    XImage* image = XGetImage(connection, window, x, y, width, height, AllPlanes, ZPixmap);
+    if (!image) return 0;
+    size_t lit = 0;
+    for (unsigned int row = 0; row < height; ++row) {
+        for (unsigned int column = 0; column < width; ++column) {
+            if ((XGetPixel(image, static_cast<int>(column), static_cast<int>(row)) & 0xFFFFFFu) != 0) ++lit;
+        }
+    }
+    XDestroyImage(image);
+    return lit;
+}
+
+// The same of the screen's area, whatever windows show there.
+size_t lit_pixels(const PrivateDisplay& display, int x, int y, unsigned int width, unsigned int height) {
+    Display* connection = XOpenDisplay(display.name().c_str());
+    if (!connection) return 0;
+    const size_t lit = lit_pixels_of(connection, DefaultRootWindow(connection), x, y, width, height);
+    XCloseDisplay(connection);
+    return lit;
 }
 
 std::vector<std::string> nimbrel_environment(const PrivateDisplay& display, const std::string& kind) {
@@ -329,6 +353,65 @@ TEST(WindowFullscreen, WithoutAWindowManagerTheWindowIsTheDisplaysSize) {
     ASSERT_TRUE(display.ok()) << "Xvfb did not start: " << display.problems();
     ASSERT_FALSE(window_manager_runs(display));
     expect_whole_display_covered(display, false);
+}
+
+// Where a window is on the screen and how large, as WxH+X+Y; empty where xwininfo cannot tell.
+std::string window_geometry(const PrivateDisplay& display, const std::string& id) {
+    const std::string info = display.run({"xwininfo", "-id", id}).output;
+    std::vector<std::string> values;
+    for (const char* field : {"Width: ", "Height: ", "Absolute upper-left X: ", "Absolute upper-left Y: "}) {
+        const size_t at = info.find(field);
+        if (at == std::string::npos) return "";
+        values.push_back(std::to_string(std::stol(info.substr(at + std::strlen(field)))));
+    }
+    return values[0] + "x" + values[1] + "+" + values[2] + "+" + values[3];
+}
+
+// Switches the screen to a mode of that name, as the monitor's resolution changing does (a TV
+// switched off and on, or another monitor in its place); the screen's size follows the mode.
+bool set_screen_mode(const PrivateDisplay& display, const std::string& mode) {
+    return display.run({"xrandr", "--output", "screen", "--mode", mode}).status == 0;
+}
+
+// Without a window manager nothing makes the window fullscreen again when the screen changes its
+// size under the run (a kiosk's TV coming back at another resolution): the window follows the
+// screen itself, smaller and then larger again, and the picture is fitted to it, whether it goes
+// into the window's pixels or through a renderer.
+TEST(WindowFullscreen, WithoutAWindowManagerTheWindowFollowsTheScreensSize) {
+    SKIP_WITHOUT_X_TOOLS();
+    if (!testing_support::tool_available("xrandr")) GTEST_SKIP() << "xrandr is not installed";
+    PrivateDisplay display;
+    ASSERT_TRUE(display.ok()) << "Xvfb did not start: " << display.problems();
+    ASSERT_FALSE(window_manager_runs(display));
+    // Xvfb's screen can be no larger than it started (1024x768, its one mode), only smaller.
+    ASSERT_EQ(display.run({"xrandr", "--newmode", "800x600", "40", "800", "840", "968", "1056", "600", "601", "605", "628"})
+                  .status, 0);
+    ASSERT_EQ(display.run({"xrandr", "--addmode", "screen", "800x600"}).status, 0);
+    for (const char* renderer : {"", "software"}) {
+        SCOPED_TRACE(*renderer ? renderer : "no renderer");
+        std::vector<std::string> environment = nimbrel_environment(display, "fullscreen");
+        for (const std::string& setting : renderer_environment(renderer)) environment.push_back(setting);
+        Child nimbrel({NIMBREL_BINARY, "-w=2"}, environment);
+        ASSERT_TRUE(eventually([&] { return shows_stars(display); }, 20s)) << nimbrel.output();
+        const std::string id = nimbrel_window_id(display);
+        ASSERT_FALSE(id.empty());
+        EXPECT_EQ(window_geometry(display, id), "1024x768+0+0");
+
+        ASSERT_TRUE(set_screen_mode(display, "800x600"));
+        EXPECT_TRUE(eventually([&] { return window_geometry(display, id) == "800x600+0+0"; }, 10s))
+            << window_geometry(display, id) << "\n" << nimbrel.output();
+        ASSERT_TRUE(set_screen_mode(display, "1024x768"));
+        EXPECT_TRUE(eventually([&] { return window_geometry(display, id) == "1024x768+0+0"; }, 10s))
+            << window_geometry(display, id) << "\n" << nimbrel.output();
+        // Stars right of the 800 columns the picture had, in the 1024x640 picture's rows.
+        EXPECT_TRUE(eventually([&] { return lit_pixels(display, 800, 64, 224, 640) > 50; }, 10s)) << nimbrel.output();
+
+        ASSERT_EQ(display.run({"xdotool", "key", "q"}).status, 0);
+        std::optional<int> status = nimbrel.wait(10s);
+        ASSERT_TRUE(status.has_value()) << "still running after a key";
+        EXPECT_EQ(*status, 0) << nimbrel.output();
+        EXPECT_EQ(nimbrel.output().find("X Error"), std::string::npos) << nimbrel.output();
+    }
 }
 
 // A test on an X display of its own, with `tool` (a program the test starts on it) installed.
@@ -584,16 +667,7 @@ public:
     }
     // How many pixels of the window's area from (x, y) are not black.
     size_t lit_pixels(int x, int y, unsigned int width, unsigned int height) const {
-        XImage* image = XGetImage(connection_, window_, x, y, width, height, AllPlanes, ZPixmap);
-        if (!image) return 0;
-        size_t lit = 0;
-        for (unsigned int row = 0; row < height; ++row) {
-            for (unsigned int column = 0; column < width; ++column) {
-                if ((XGetPixel(image, static_cast<int>(column), static_cast<int>(row)) & 0xFFFFFFu) != 0) ++lit;
-            }
-        }
-        XDestroyImage(image);
-        return lit;
+        return lit_pixels_of(connection_, window_, x, y, width, height);
     }
     // What the screensaver daemon puts on its windows: a size that is the only one it may have, and
     // the fullscreen state.

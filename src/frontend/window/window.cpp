@@ -58,16 +58,20 @@ bool sdl_may_go_to_wayland() {
     return !set(driver) || strcasestr(driver, "wayland") != nullptr;
 }
 
-// The display under the pointer, where a fullscreen window goes.
-int pointer_display() {
-    int x = 0, y = 0;
-    SDL_GetGlobalMouseState(&x, &y);
-    SDL_Point pointer{x, y};
+// The display that holds the point, or the first one.
+int display_at(SDL_Point point) {
     for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
         SDL_Rect bounds;
-        if (SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_PointInRect(&pointer, &bounds)) return d;
+        if (SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_PointInRect(&point, &bounds)) return d;
     }
     return 0;
+}
+
+// The display under the pointer, where a fullscreen window goes.
+int pointer_display() {
+    SDL_Point pointer{0, 0};
+    SDL_GetGlobalMouseState(&pointer.x, &pointer.y);
+    return display_at(pointer);
 }
 
 // A plain window: the largest whole multiple of 640x400 that leaves a margin on the display.
@@ -124,17 +128,52 @@ void end_run_when_lost(SDL_Window* window) {
     end_run_when_window_lost(info.info.x11.window, "nimbrel: the window was destroyed\n");
 }
 
+// Asks for an X window's changes of size and place on SDL's own connection, besides what that
+// connection already takes from the window.
+void hear_of_changes(Display* display, Window window) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes)) return;
+    XSelectInput(display, window, attributes.your_event_mask | StructureNotifyMask);
+}
+
 // SDL asks X for no news of a window it did not make, so the daemon's window resized under the run
 // (the monitors changing while the screen is blanked) would keep the picture at its old size in
-// its top-left corner. Asked for the window's changes on SDL's own connection, besides what that
-// connection already takes from the window, SDL hears of them as of a window of its own.
+// its top-left corner. Asked for on SDL's own connection, its changes reach SDL as those of a
+// window of its own.
 void follow_daemon_window(SDL_Window* window) {
     std::optional<SDL_SysWMinfo> x = window_system_info(window, SDL_SYSWM_X11);
-    if (!x) return;
-    Display* display = x->info.x11.display;
+    if (x) hear_of_changes(x->info.x11.display, x->info.x11.window);
+}
+
+// Without a window manager nothing makes the window fullscreen again when the screen changes its
+// size under the run (the monitor coming back at another resolution, or another monitor added), and
+// SDL asks for no news of the root window: the run asks for its changes itself, to follow them.
+// The root window whose changes are to come, or 0 where there is none.
+Window follow_screen(SDL_Window* window) {
+    std::optional<SDL_SysWMinfo> x = window_system_info(window, SDL_SYSWM_X11);
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, x->info.x11.window, &attributes)) return;
-    XSelectInput(display, x->info.x11.window, attributes.your_event_mask | StructureNotifyMask);
+    if (!x || !XGetWindowAttributes(x->info.x11.display, x->info.x11.window, &attributes)) return 0;
+    hear_of_changes(x->info.x11.display, attributes.root);
+    return attributes.root;
+}
+
+// The bounds, as they are now, of the display that a fullscreen window on a screen without a
+// window manager covers: the one at its top-left corner (its middle may lie on a monitor just
+// added beside it, while it still covers the whole screen). SDL on X reads a display's bounds once,
+// as it starts, and learns only of monitors that come and go: on a screen of one monitor the screen
+// itself, as X has it now, is the display.
+std::optional<SDL_Rect> display_bounds_now(SDL_Window* window, Window root) {
+    if (SDL_GetNumVideoDisplays() > 1) {
+        SDL_Point corner{0, 0};
+        SDL_GetWindowPosition(window, &corner.x, &corner.y);
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(display_at(corner), &bounds) != 0) return std::nullopt;
+        return bounds;
+    }
+    std::optional<SDL_SysWMinfo> x = window_system_info(window, SDL_SYSWM_X11);
+    XWindowAttributes screen;
+    if (!x || !XGetWindowAttributes(x->info.x11.display, root, &screen)) return std::nullopt;
+    return SDL_Rect{0, 0, screen.width, screen.height};
 }
 
 class WindowPresenter : public host::Presenter {
@@ -231,9 +270,11 @@ public:
                                          host::screen_width, host::screen_height);
             if (!texture_) return failed(problem);
         }
-        // Only now: a renderer may have made the window anew, as another X window.
+        // Only now: a renderer may have made the window anew, as another X window, and SDL puts
+        // its own choice of the root window's events in place of any other as it makes one.
         if (x11_) end_run_when_lost(window_);
         if (screensaver_hack_) follow_daemon_window(window_);
+        if (follows_screen_) followed_root_ = follow_screen(window_);
 
         if (!screensaver_hack_) SDL_ShowCursor(SDL_DISABLE);
         draw();
@@ -259,9 +300,14 @@ public:
             }
             if (event.type == SDL_SYSWMEVENT) {
                 const SDL_SysWMmsg& message = *event.syswm.msg;
-                if (message.subsystem == SDL_SYSWM_X11 && message.msg.x11.event.type == DestroyNotify) {
-                    window_destroyed(message.msg.x11.event.xdestroywindow.window);
-                }
+                if (message.subsystem != SDL_SYSWM_X11) continue;
+                const XEvent& x = message.msg.x11.event;
+                if (x.type == DestroyNotify) window_destroyed(x.xdestroywindow.window);
+                if (x.type == ConfigureNotify && followed_root_ && x.xconfigure.window == followed_root_) cover_display();
+                continue;
+            }
+            if (event.type == SDL_DISPLAYEVENT) {
+                if (followed_root_) cover_display();
                 continue;
             }
             // The daemon watches the user itself and ends the hack when it sees them.
@@ -291,12 +337,25 @@ private:
             SDL_Rect bounds{0, 0, host::screen_width, host::screen_height};
             SDL_GetDisplayBounds(display, &bounds);
             const bool ask = !x11_ || window_manager_runs();
+            follows_screen_ = !ask;
             return SDL_CreateWindow("nimbrel", bounds.x, bounds.y, bounds.w, bounds.h,
                                     SDL_WINDOW_BORDERLESS | (ask ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
         }
         int where = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
         SDL_Point size = window_size(display);
         return SDL_CreateWindow("nimbrel", where, where, size.x, size.y, SDL_WINDOW_RESIZABLE);
+    }
+
+    // The window moved and resized to cover its display again, as it was made to; its new size
+    // comes back from SDL as a change of size, and the picture is fitted to it then.
+    void cover_display() {
+        std::optional<SDL_Rect> bounds = display_bounds_now(window_, followed_root_);
+        if (!bounds) return;
+        int x = 0, y = 0, width = 0, height = 0;
+        SDL_GetWindowPosition(window_, &x, &y);
+        SDL_GetWindowSize(window_, &width, &height);
+        if (x != bounds->x || y != bounds->y) SDL_SetWindowPosition(window_, bounds->x, bounds->y);
+        if (width != bounds->w || height != bounds->h) SDL_SetWindowSize(window_, bounds->w, bounds->h);
     }
 
     void show(const host::Screen& screen) {
@@ -467,6 +526,8 @@ private:
     bool visible_ = false;
     bool screensaver_hack_ = false;
     bool x11_ = false;
+    bool follows_screen_ = false;  // fullscreen on an X display without a window manager
+    Window followed_root_ = 0;     // the screen whose changes of size it follows then
     int pointer_x_ = 0, pointer_y_ = 0;  // in the window
     SDL_Point pointer_on_screen_{0, 0};
     bool pointer_known_ = false;  // whether the pointer has been anywhere the window was told of
