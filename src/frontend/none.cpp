@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 
@@ -22,7 +23,9 @@ public:
 
     void pump_input() override {
         if (terminal_) terminal_->pump();
-        if (!reading_) return;
+        unsigned char bytes[64];
+        const size_t room = std::min(sizeof bytes, host::keyboard_room());
+        if (!reading_ || room == 0) return;
         // Poll rather than switch the descriptor to non-blocking: it may be shared with the shell.
         pollfd input{STDIN_FILENO, POLLIN, 0};
         int ready = ::poll(&input, 1, 0);
@@ -31,8 +34,7 @@ public:
             reading_ = false;
             return;
         }
-        unsigned char bytes[64];
-        ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
+        ssize_t count = ::read(STDIN_FILENO, bytes, room);
         if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
         if (count <= 0) {
             reading_ = false;  // end of input: from now on no key will come from there

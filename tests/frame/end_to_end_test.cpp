@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "frontend/process.h"
 #include "support/binary.h"
 
 namespace {
@@ -35,7 +40,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BinaryCase{"time_limit", {"-t=60"}, "", 1, ""},
                     BinaryCase{"key", {}, "x", 0, banner},
                     BinaryCase{"backspace", {}, "\b", 1, ""},
-                    BinaryCase{"key_before_the_time_limit", {"-t=60"}, " ", 0, banner}),
+                    BinaryCase{"key_before_the_time_limit", {"-t=60"}, " ", 0, banner},
+                    // A code 0 is no key; read one a frame, the key after 20000 of them still comes.
+                    BinaryCase{"key_after_many_codes_of_nothing", {}, std::string(20000, '\0') + "x", 0, banner}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Paced {
@@ -76,5 +83,28 @@ INSTANTIATE_TEST_SUITE_P(Machines, NoWaitTimeLimit, testing::Values("at", "pc98"
                              std::erase(name, '-');
                              return name;
                          });
+
+// The peak resident memory, in KiB, of an hour's run in virtual time with standard input read
+// from `input`; -1 when it did not run to its time limit. Measured by time(1), whose child the
+// run is: a child of this test would count this test's own memory as its peak.
+long peak_memory_of_an_hour(const std::string& input) {
+    const auto run = testing_support::run_command(
+        {"sh", "-c", "exec /usr/bin/time -f %M \"$0\" -t=3600 < " + input + " > /dev/null; ", NIMBREL_BINARY},
+        {"NIMBREL_DISPLAY=none", virtual_time, "NIMBREL_MACHINE=at", "NIMBREL_CAPTURE="}, std::chrono::seconds(120));
+    if (run.status != 1 || run.output.size() < 2) return -1;
+    // Its last line, after the one on the status.
+    return std::atol(run.output.substr(run.output.find_last_of('\n', run.output.size() - 2) + 1).c_str());
+}
+
+// Input that never ends and never ends the run (code 0 after code 0) is taken no faster than the
+// run reads it: the memory of a run fed from /dev/zero for an hour stays that of one fed nothing.
+TEST(EndToEndInput, EndlessCodesOfNothingTakeNoMoreMemoryThanNoInput) {
+    if (::access("/usr/bin/time", X_OK) != 0) GTEST_SKIP() << "/usr/bin/time is not installed";
+    const long fed_nothing = peak_memory_of_an_hour("/dev/null");
+    const long fed_zeros = peak_memory_of_an_hour("/dev/zero");
+    ASSERT_GT(fed_nothing, 0);
+    ASSERT_GT(fed_zeros, 0);
+    EXPECT_LT(fed_zeros - fed_nothing, 1024) << fed_nothing << " KiB fed nothing, " << fed_zeros << " KiB fed zeros";
+}
 
 }  // namespace

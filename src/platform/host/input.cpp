@@ -33,6 +33,12 @@ void input_take_in_for_poll() {
 
 void keyboard_push(uint8_t code) { machine().keyboard.buffer.push_back(code); }
 
+size_t keyboard_room() {
+    constexpr size_t capacity = 256;
+    const size_t waiting = machine().keyboard.buffer.size();
+    return waiting < capacity ? capacity - waiting : 0;
+}
+
 void mouse_host_moved(int x, int y) {
     Mouse& mouse = machine().mouse;
     x = std::clamp(x, 0, screen_width - 1);

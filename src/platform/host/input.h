@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 
@@ -59,6 +60,11 @@ void input_take_in_for_poll();
 
 // Front ends hand host input to the simulated machine through these, on the main thread.
 void keyboard_push(uint8_t code);
+// How many more codes the keyboard buffer takes in now. The program reads one a frame, and a
+// code 0 ends nothing: a front end whose input could come faster than that for ever (a pipe, a
+// file, a device) reads no more of it than this, leaving the rest where it is until there is
+// room, so that nothing is lost and the buffer does not grow without end.
+size_t keyboard_room();
 // The host pointer's position in screen pixels, 0..639 x 0..399. The first report only tells
 // where the pointer is; each later one at another position is a movement.
 void mouse_host_moved(int x, int y);
