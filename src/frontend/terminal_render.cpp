@@ -111,13 +111,14 @@ void count_runs(std::vector<Change>& changes, size_t count) {
     }
 }
 
-// The colour most halves of the changed cells have (the ground the stars move on, left behind
-// where they were), by majority vote.
-TermColor ground_of(const Change* changes, size_t count) {
+// The colour most of the picture has (the ground the stars move on, left behind where they were),
+// by majority vote over every fourth cell: the changed cells alone may have no majority at all,
+// their halves shared between the ground and the stars' colours.
+TermColor ground_of(const CellPicture& picture) {
     TermColor candidate = 0;
     size_t votes = 0;
-    for (size_t k = 0; k < count; ++k) {
-        for (TermColor c : {changes[k].cell.top, changes[k].cell.bottom}) {
+    for (size_t k = 0; k < picture.cells.size(); k += 4) {
+        for (TermColor c : {picture.cells[k].top, picture.cells[k].bottom}) {
             // In arithmetic rather than branches, which would go either way at random.
             const bool first = votes == 0;
             candidate = first * c + !first * candidate;
@@ -317,13 +318,21 @@ public:
     }
 
 private:
+    // A font's block glyph need not reach the edges of its cell, where the background then shows
+    // as a thin line: the background of a glyph in a cell with ground in it is the ground, so
+    // that the line is the ground's own colour, and no trace is left of a star that has gone.
+    bool seamless(const Cell& cell, TermColor background) const {
+        return background == ground_ || (cell.top != ground_ && cell.bottom != ground_);
+    }
+
     // A cell of one colour is a space on that background or a full block in it; a cell of two
-    // is a half block, upper or lower, in either colour order. Of the two ways, the one that
-    // writes fewer bytes (the first of equals): its colour changes, and a run pays the glyph
-    // once per cell. Leaving the ground as the background costs a colour change back at the next
-    // cell of ground (a full block leaves the background as it is). Worked out without branches
-    // on the colours, which change at random.
+    // is a half block, upper or lower, in either colour order. Of the ways that leave no seam,
+    // the one that writes fewer bytes (the first of equals): its colour changes, and a run pays
+    // the glyph once per cell. Leaving the ground as the background costs a colour change back
+    // at the next cell of ground (a full block leaves the background as it is). Worked out
+    // without branches on the colours, which change at random.
     Form cheapest_form(const Cell& cell, int run) const {
+        constexpr size_t never = std::numeric_limits<size_t>::max() / 2;
         const TermColor t = cell.top, b = cell.bottom;
         const size_t t_size = color_part_size(t);
         const bool ground_background = bg_ == ground_;
@@ -332,8 +341,8 @@ private:
             const bool set_bg = t != bg_, set_fg = t != fg_;
             const size_t space_cost = set_bg * (3 + t_size) + static_cast<size_t>(run) +
                                       ((t != ground_) & ground_background) * ground_change_size_;
-            const size_t block_cost = style_.shape == CellShape::whole ? std::numeric_limits<size_t>::max()
-                                                                       : set_fg * (3 + t_size) + 3 * static_cast<size_t>(run);
+            const bool block_fits = style_.shape == CellShape::halves && seamless(cell, bg_);
+            const size_t block_cost = block_fits ? set_fg * (3 + t_size) + 3 * static_cast<size_t>(run) : never;
             return block_cost < space_cost ? Form{&full_block, t, unset} : Form{&space, unset, t};
         }
         const size_t b_size = color_part_size(b);
@@ -342,8 +351,12 @@ private:
             return 3 * (set_fg | set_bg) + (set_fg & set_bg) + set_fg * fg_size + set_bg * bg_size;
         };
         // Both half blocks are as long: only the colours and the ground left behind differ.
-        const size_t upper_cost = change(t != fg_, t_size, b != bg_, b_size) + ((b != ground_) & ground_background) * ground_change_size_;
-        const size_t lower_cost = change(b != fg_, b_size, t != bg_, t_size) + ((t != ground_) & ground_background) * ground_change_size_;
+        const size_t upper_cost = seamless(cell, b) ? change(t != fg_, t_size, b != bg_, b_size) +
+                                                          ((b != ground_) & ground_background) * ground_change_size_
+                                                    : never;
+        const size_t lower_cost = seamless(cell, t) ? change(b != fg_, b_size, t != bg_, t_size) +
+                                                          ((t != ground_) & ground_background) * ground_change_size_
+                                                    : never;
         return lower_cost < upper_cost ? Form{&lower_half, b, t} : Form{&upper_half, t, b};
     }
 
@@ -455,10 +468,11 @@ private:
         return true;
     }
 
-    // The glyph that shows a cell in the colours set now, if there is one.
+    // The glyph that shows a cell in the colours set now without a seam, if there is one.
     const Glyph* plain_glyph(const Cell& cell) const {
+        if (cell.top == cell.bottom && bg_ == cell.top) return &space;
+        if (!seamless(cell, bg_)) return nullptr;
         if (cell.top == cell.bottom) {
-            if (bg_ == cell.top) return &space;
             if (fg_ == cell.top && style_.shape == CellShape::halves) return &full_block;
         } else {
             if (fg_ == cell.top && bg_ == cell.bottom) return &upper_half;
@@ -530,7 +544,7 @@ const std::string& FrameRenderer::render(const CellPicture& shown, const CellPic
     out_.clear();
     if (style.synchronized) out_ += frame_begin;
     {
-        const TermColor ground = ground_of(changes.data(), count);
+        const TermColor ground = ground_of(next);
         order_by_colour(changes, count, ground, style.shape, work_->order);
         count_runs(changes, count);
         Writer writer(style, next, ground, out_);
@@ -540,6 +554,10 @@ const std::string& FrameRenderer::render(const CellPicture& shown, const CellPic
         wrote_changes_ = writer.finish();
     }
     out_ += after;
+    // The cursor waits in the top-left corner between frames: a terminal made smaller keeps the
+    // cursor's row in view, and one that keeps it by scrolling takes the lines above it off the
+    // screen the run will give back (xterm), where the shell's text is to come back as it was.
+    if (wrote_changes_ || !after.empty()) out_ += "\x1b[H";
     if (style.synchronized) out_ += frame_end;
     return out_;
 }

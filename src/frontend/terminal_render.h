@@ -18,10 +18,10 @@ struct RenderStyle {
 };
 
 // The bytes that turn a terminal showing `shown` into one showing `next`: only the cells that
-// differ, colour by colour, with the shortest cursor moves, and colours set only where they change. A `shown` laid
-// out otherwise (or empty) stands for a terminal whose contents are unknown: all the cells are
-// drawn, and the terminal around them blanked. Wrapped in synchronized-output marks when the
-// style says so.
+// differ, colour by colour, with the shortest cursor moves, and colours set only where they
+// change; then the cursor back in the top-left corner. A `shown` laid out otherwise (or empty)
+// stands for a terminal whose contents are unknown: all the cells are drawn, and the terminal
+// around them blanked. Wrapped in synchronized-output marks when the style says so.
 std::string render_frame(const CellPicture& shown, const CellPicture& next, const RenderStyle& style);
 
 // The same, frame after frame, with the working memory kept from one frame to the next so that

@@ -23,7 +23,8 @@ using frontend::TermColor;
 // block. Anything else fails.
 class MiniTerminal {
 public:
-    MiniTerminal(int columns, int rows) : columns_(columns), rows_(rows), cells_(static_cast<size_t>(columns * rows)) {}
+    MiniTerminal(int columns, int rows)
+        : columns_(columns), rows_(rows), cells_(static_cast<size_t>(columns * rows)), backgrounds_(cells_.size()) {}
     explicit MiniTerminal(const CellPicture& shown) : MiniTerminal(shown.columns, shown.rows) { cells_ = shown.cells; }
 
     void play(const std::string& bytes, ColorDepth depth) {
@@ -64,6 +65,9 @@ public:
     }
 
     const std::vector<Cell>& cells() const { return cells_; }
+    // The background each cell was last drawn on: what shows at its edges where a font's glyph
+    // does not reach them (a space is all background).
+    const std::vector<TermColor>& backgrounds() const { return backgrounds_; }
     // The cells of a picture laid out in this terminal.
     std::vector<Cell> cells_of(const CellPicture& picture) const {
         std::vector<Cell> cells;
@@ -139,11 +143,13 @@ private:
         ASSERT_NE(bottom, unset);
         ASSERT_LT(row_, rows_);
         cells_[static_cast<size_t>(row_ * columns_ + column_)] = {top, bottom};
+        backgrounds_[static_cast<size_t>(row_ * columns_ + column_)] = bg_;
         if (++column_ == columns_) { column_ = columns_ - 1; pending_wrap_ = true; }
     }
 
     int columns_, rows_;
     std::vector<Cell> cells_;
+    std::vector<TermColor> backgrounds_;
     int row_ = 0, column_ = 0;
     bool pending_wrap_ = false;
     TermColor fg_ = unset, bg_ = unset;
@@ -169,14 +175,16 @@ CellPicture blank_in(int columns, int rows, int left, int top, int terminal_colu
     return p;
 }
 
-// The changes, then what the caller writes after them (the text over the picture), all within
-// the synchronized-output marks where the terminal has them; an unchanged frame writes nothing
-// else. Whether any change was written is told apart from what follows.
+// The changes, then what the caller writes after them (the text over the picture), then the
+// cursor back in the corner, all within the synchronized-output marks where the terminal has
+// them; an unchanged frame writes nothing else. Whether any change was written is told apart
+// from what follows.
 TEST(TerminalRender, AFrameIsItsChangesThenWhatFollowsThemWithinTheMarks) {
     const CellPicture shown = blank(10, 3);
     CellPicture changed = shown;
     changed.cells[2] = {0xFF0000, 0xFF0000};
     const std::string changes = "\x1b[1;3H\x1b[48;2;255;0;0m \x1b[m";
+    const std::string park = "\x1b[H";  // the cursor back in the corner, once anything was written
     struct Case {
         const char* what;
         bool synchronized;
@@ -187,11 +195,11 @@ TEST(TerminalRender, AFrameIsItsChangesThenWhatFollowsThemWithinTheMarks) {
     const Case cases[] = {
         {"unchanged", true, shown, "", "\x1b[?2026h\x1b[?2026l", false},
         {"unchanged, no marks", false, shown, "", "", false},
-        {"changed", true, changed, "", "\x1b[?2026h" + changes + "\x1b[?2026l", true},
-        {"unchanged, text after", true, shown, "text", "\x1b[?2026htext\x1b[?2026l", false},
-        {"changed, text after", true, changed, "text", "\x1b[?2026h" + changes + "text\x1b[?2026l", true},
-        {"changed, text after, no marks", false, changed, "text", changes + "text", true},
-        {"unchanged, text after, no marks", false, shown, "text", "text", false},
+        {"changed", true, changed, "", "\x1b[?2026h" + changes + park + "\x1b[?2026l", true},
+        {"unchanged, text after", true, shown, "text", "\x1b[?2026htext" + park + "\x1b[?2026l", false},
+        {"changed, text after", true, changed, "text", "\x1b[?2026h" + changes + "text" + park + "\x1b[?2026l", true},
+        {"changed, text after, no marks", false, changed, "text", changes + "text" + park, true},
+        {"unchanged, text after, no marks", false, shown, "text", "text" + park, false},
     };
     // One renderer for all, as the presenter keeps it: what it tells is of the last frame alone.
     frontend::FrameRenderer renderer;
@@ -203,7 +211,9 @@ TEST(TerminalRender, AFrameIsItsChangesThenWhatFollowsThemWithinTheMarks) {
 
 TEST(TerminalRender, WritesOnlyTheChangedCellsWithShortMovesAndNoRepeatedColours) {
     CellPicture before = blank(10, 3);
-    CellPicture after = before;
+    // A star gone from the last row, so that black is the ground most changed halves have.
+    for (size_t k : {20, 21, 22}) before.cells[k] = {0xFF0000, 0xFF0000};
+    CellPicture after = blank(10, 3);
     after.cells[2] = {0xFF0000, 0};        // row 0, column 2
     after.cells[3] = {0xFF0000, 0};        // the next cell: no move, no colour
     after.cells[6] = {0xFF0000, 0xFF0000}; // three columns on: the two black cells between
@@ -214,9 +224,9 @@ TEST(TerminalRender, WritesOnlyTheChangedCellsWithShortMovesAndNoRepeatedColours
                                            // a line feed reaches the terminal as it is
     const std::string first_row = "\x1b[1;3H\x1b[38;2;255;0;0;48;2;0;0;0m\u2580\u2580  \u2588";
     EXPECT_EQ(frontend::render_frame(before, after, {ColorDepth::truecolor, false, CellShape::halves, true}),
-              first_row + "\n\b\b\x1b[38;2;0;0;255m\u2584\x1b[m");
+              first_row + "\n\b\b\x1b[38;2;0;0;255m\u2584\r\n   \x1b[m\x1b[H");
     EXPECT_EQ(frontend::render_frame(before, after, {ColorDepth::truecolor, false}),
-              first_row + "\x1b[B\b\b\x1b[38;2;0;0;255m\u2584\x1b[m");
+              first_row + "\x1b[B\b\b\x1b[38;2;0;0;255m\u2584\x1b[3H   \x1b[m\x1b[H");
 }
 
 TEST(TerminalRender, EachCellTakesTheFormThatWritesLeast) {
@@ -230,22 +240,23 @@ TEST(TerminalRender, EachCellTakesTheFormThatWritesLeast) {
         {"a run of one colour: spaces on it rather than full blocks",
          {},
          {{0, {red, red}}, {1, {red, red}}, {2, {red, red}}, {3, {red, red}}, {4, {red, red}}},
-         "\x1b[H\x1b[48;2;255;0;0m     \x1b[m"},
+         "\x1b[H\x1b[48;2;255;0;0m     \x1b[m\x1b[H"},
         {"a star moves on: ground as spaces, a cell on the way written again, and a full block that "
          "keeps the ground as the background",
          {{1, {red, red}}, {2, {red, red}}, {3, {red, red}}},
          {{5, {red, red}}},
-         "\x1b[1;2H\x1b[48;2;0;0;0m    \x1b[38;2;255;0;0m\u2588\x1b[m"},
-        {"half blocks turned so that the colours set serve again; the upper one where both cost as much",
+         "\x1b[1;2H\x1b[48;2;0;0;0m    \x1b[38;2;255;0;0m\u2588\x1b[m\x1b[H"},
+        {"half blocks turned so that the colours set serve again: green over red, which goes with the "
+         "green cells after the red ones, is a lower half in the colours they left",
          {},
          {{0, {red, green}}, {1, {green, red}}, {2, {red, green}}},
-         "\x1b[H\x1b[38;2;255;0;0;48;2;0;255;0m\u2580\u2584\u2580\x1b[m"},
+         "\x1b[H\x1b[38;2;255;0;0;48;2;0;255;0m\u2580\x1b[C\u2580\x1b[1;2H\u2584\x1b[m\x1b[H"},
         {"a lone cell in the foreground colour is a full block: its run is of the equal cells after it, "
          "not of all the changed ones",
          {},
          {{0, {red, green}}, {1, {red, red}}, {2, {blue, blue}}, {3, {blue, blue}}, {4, {blue, blue}}, {5, {blue, blue}},
           {6, {blue, blue}}, {7, {blue, blue}}, {8, {blue, blue}}, {9, {blue, blue}}, {10, {blue, blue}}, {11, {blue, blue}}},
-         "\x1b[H\x1b[38;2;255;0;0;48;2;0;255;0m\u2580\u2588\x1b[48;2;0;0;255m          \x1b[m"},
+         "\x1b[H\x1b[38;2;255;0;0;48;2;0;255;0m\u2580\u2588\x1b[48;2;0;0;255m          \x1b[m\x1b[H"},
     };
     for (const Case& c : cases) {
         CellPicture before = blank(12, 1), after = blank(12, 1);
@@ -270,7 +281,7 @@ TEST(TerminalRender, ChangesAreWrittenColourByColourWithTheGroundGoingToItsNeare
               "\n\b\u2580"
               "\x1b[1;9H\x1b[38;2;0;0;255m\u2580 "
               "\n\b\b\u2580"
-              "\x1b[m");
+              "\x1b[m\x1b[H");
     // In whole cells a colour is the background, which the ground would have to set back: the
     // cells that turn to the ground go as a colour of their own.
     before.cells[9] = {blue, blue};
@@ -284,7 +295,7 @@ TEST(TerminalRender, ChangesAreWrittenColourByColourWithTheGroundGoingToItsNeare
               "\x1b[1;9H\x1b[48;2;0;0;255m "
               "\n\b "
               "\x1b[1;10H\x1b[48;2;0;0;0m "
-              "\x1b[m");
+              "\x1b[m\x1b[H");
 }
 
 TEST(TerminalRender, ReplayedFramesShowExactlyTheNextPicture) {
@@ -323,6 +334,39 @@ TEST(TerminalRender, ReplayedFramesShowExactlyTheNextPicture) {
             }
         }
     }
+}
+
+// Stars moving over a black ground, as in the star field: wherever a cell has black in it, it is
+// drawn on black, so that no seam of a star's colour is left around a glyph there.
+TEST(TerminalRender, ACellWithGroundInItIsDrawnOnTheGround) {
+    std::mt19937 random(5);
+    const TermColor star_colors[] = {0x112233, 0xFFFFFF, 0xAA5500};
+    CellPicture shown = blank(60, 20), next = shown;
+    MiniTerminal terminal(shown);
+    size_t cells_with_ground_drawn = 0;
+    for (int frame = 0; frame < 100; ++frame) {
+        next.cells.assign(next.cells.size(), Cell{0, 0});
+        // Large stars of whole cells and small ones of a half, where each frame puts them.
+        for (int star = 0; star < 40; ++star) {
+            const size_t at = random() % (next.cells.size() - 3);
+            const TermColor color = star_colors[random() % 3];
+            const int size = static_cast<int>(random() % 4);
+            for (int k = 0; k < std::max(size, 1); ++k) {
+                Cell& cell = next.cells[at + static_cast<size_t>(k)];
+                cell = size == 0 ? (random() % 2 ? Cell{color, cell.bottom} : Cell{cell.top, color}) : Cell{color, color};
+            }
+        }
+        terminal.play(frontend::render_frame(shown, next, {ColorDepth::truecolor, false, CellShape::halves, true}),
+                      ColorDepth::truecolor);
+        ASSERT_EQ(terminal.cells(), next.cells) << "frame " << frame;
+        for (size_t k = 0; k < next.cells.size(); ++k) {
+            if (next.cells[k].top != 0 && next.cells[k].bottom != 0) continue;
+            ASSERT_EQ(terminal.backgrounds()[k], 0u) << "frame " << frame << " cell " << k;
+            ++cells_with_ground_drawn;
+        }
+        shown = next;
+    }
+    EXPECT_GT(cells_with_ground_drawn, 0u);
 }
 
 TEST(TerminalRender, AFrameOfMoreColoursThanTheOrderTellsApartIsShownExactly) {
