@@ -9,7 +9,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <iterator>
 #include <thread>
+#include <vector>
 
 #include "frontend/process.h"
 
@@ -34,8 +36,18 @@ struct Ended {
     std::string out;
 };
 
+// The process's state: 'T' stopped, 'S' sleeping, 'R' running...
+char process_state(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t name_end = text.rfind(')');
+    return name_end == std::string::npos || name_end + 2 >= text.size() ? 0 : text[name_end + 2];
+}
+
 // Starts a real-time headless run, sends it a signal once it is running, and collects its end.
-Ended end_with_signal(int signal_number, const char* retraces_a_frame = "-w=5") {
+// With `then` signals, the run is stopped first, gets all of them, and is continued: as a shell
+// that goes away does to a stopped job (a hang-up, a terminate, a continue).
+Ended end_with_signal(int signal_number, const char* retraces_a_frame = "-w=5", std::vector<int> then = {}) {
     int out_pipe[2], in_pipe[2];
     EXPECT_EQ(pipe(out_pipe), 0);
     EXPECT_EQ(pipe(in_pipe), 0);
@@ -53,7 +65,13 @@ Ended end_with_signal(int signal_number, const char* retraces_a_frame = "-w=5") 
     close(out_pipe[1]);
     EXPECT_TRUE(testing_support::eventually([&] { return catches(pid, signal_number); }, 20s)) << signal_number;
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    if (!then.empty()) {
+        kill(pid, SIGSTOP);
+        EXPECT_TRUE(testing_support::eventually([&] { return process_state(pid) == 'T'; }, 5s));
+    }
     kill(pid, signal_number);
+    for (int next : then) kill(pid, next);
+    if (!then.empty()) kill(pid, SIGCONT);
 
     Ended ended;
     char buffer[256];
@@ -81,6 +99,11 @@ TEST(Termination, SignalsFromOutsideEndTheRunSilentlyWithTheirOwnStatus) {
         EXPECT_TRUE(ended.exited) << c.signal_number;
         EXPECT_EQ(ended.out, "") << c.signal_number;
     }
+    // Signals that come together end the run with the status of the first: the one that would
+    // have ended the process had it no handlers.
+    Ended ended = end_with_signal(SIGHUP, "-w=5", {SIGTERM});
+    EXPECT_EQ(ended.status, 129);
+    EXPECT_TRUE(ended.exited);
 }
 
 // An interrupt from the keyboard is ignored, as is a hang-up where the run was started to ignore

@@ -44,18 +44,34 @@ void on_crash(int signal_number) {
     raise(signal_number);
 }
 
-void install(int signal_number, void (*handler)(int), int flags) {
-    struct sigaction action{};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = flags;
-    sigaction(signal_number, &action, nullptr);
-}
-
 // Every signal whose own action ends the process without the mark of a crash, and those a user
 // sends to quit or a limit sends to end a run; none of them is the program's own business.
 constexpr int ending_signals[] = {SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
                                   SIGXCPU, SIGVTALRM, SIGPROF, SIGIO, SIGPWR,  SIGSTKFLT};
+
+void install(int signal_number, void (*handler)(int), int flags, const sigset_t* held = nullptr) {
+    struct sigaction action{};
+    action.sa_handler = handler;
+    if (held) {
+        action.sa_mask = *held;
+    } else {
+        sigemptyset(&action.sa_mask);
+    }
+    action.sa_flags = flags;
+    sigaction(signal_number, &action, nullptr);
+}
+
+// Ending signals that come together (a shell going away sends a stopped job a hang-up, a
+// terminate and a continue) are taken one at a time, the first first: the kernel sets up each
+// one's handler over the one before, so that without this the last would run first and name the
+// end.
+sigset_t ending_signals_held() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal_number : ending_signals) sigaddset(&held, signal_number);
+    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) sigaddset(&held, signal_number);
+    return held;
+}
 constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL, SIGSYS, SIGTRAP};
 
 }  // namespace
@@ -70,14 +86,15 @@ void termination_install() {
 
     // Not restarted: a write that a stalled terminal holds up is cut short by the signal, and the
     // run ends (see write_all). A hang-up that nohup has the run ignore stays ignored.
+    const sigset_t held = ending_signals_held();
     for (int signal_number : ending_signals) {
         struct sigaction inherited{};
         sigaction(signal_number, nullptr, &inherited);
         if (signal_number == SIGHUP && inherited.sa_handler == SIG_IGN) continue;
-        install(signal_number, on_termination, 0);
+        install(signal_number, on_termination, 0, &held);
     }
     for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
-        install(signal_number, on_termination, 0);
+        install(signal_number, on_termination, 0, &held);
     for (int signal_number : crash_signals) install(signal_number, on_crash, SA_ONSTACK | SA_RESETHAND | SA_NODEFER);
 #ifdef NIMBREL_SANITIZED
     // A sanitizer's report ends the process its own way: the display comes back all the same, and
