@@ -279,6 +279,7 @@ private:
                 answered_before_ = true;
                 break;
             case TerminalEvent::Kind::status_report:  // awaited only as the terminal is given back
+            case TerminalEvent::Kind::typed:          // decoded into its keys already
             case TerminalEvent::Kind::nothing: break;
         }
     }

@@ -65,17 +65,65 @@ bool tilde_key(int number, NamedKey& key) {
 }
 
 // The numbers of a parameter string such as "<35;10;4" or "?2026;2": up to three, missing ones 0.
+// Of a parameter with sub-parameters after ':' ("99:67", as keys may come), the first. A number is
+// cut at eight digits, so that one past the last codepoint stays past it.
 std::array<int, 3> parameters(std::string_view text) {
     std::array<int, 3> values{};
     size_t which = 0;
+    bool sub_parameter = false;
     for (char c : text) {
         if (c == ';') {
             if (++which == values.size()) break;
-        } else if (c >= '0' && c <= '9' && values[which] < 100000) {
+            sub_parameter = false;
+        } else if (c == ':') {
+            sub_parameter = true;
+        } else if (!sub_parameter && c >= '0' && c <= '9' && values[which] < 10'000'000) {
             values[which] = values[which] * 10 + (c - '0');
         }
     }
     return values;
+}
+
+// Ctrl with a letter or one of @ [ \ ] ^ _ is its control code, and with Space NUL, as terminals
+// send them; with anything else, the key itself.
+int with_ctrl(int codepoint) {
+    if ((codepoint >= '@' && codepoint <= '_') || (codepoint >= 'a' && codepoint <= 'z')) return codepoint & 0x1F;
+    if (codepoint == ' ') return 0;
+    return codepoint;
+}
+
+void append_utf8(std::string& bytes, int codepoint) {
+    auto add = [&](int byte) { bytes += static_cast<char>(byte); };
+    if (codepoint < 0x80) {
+        add(codepoint);
+    } else if (codepoint < 0x800) {
+        add(0xC0 | codepoint >> 6);
+        add(0x80 | (codepoint & 0x3F));
+    } else if (codepoint < 0x10000) {
+        add(0xE0 | codepoint >> 12);
+        add(0x80 | (codepoint >> 6 & 0x3F));
+        add(0x80 | (codepoint & 0x3F));
+    } else {
+        add(0xF0 | codepoint >> 18);
+        add(0x80 | (codepoint >> 12 & 0x3F));
+        add(0x80 | (codepoint >> 6 & 0x3F));
+        add(0x80 | (codepoint & 0x3F));
+    }
+}
+
+// xterm's modifyOtherKeys (CSI 27 ; modifiers ; codepoint ~) and the "CSI codepoint ; modifiers u"
+// of other terminals' keyboard modes send keys with modifiers, Ctrl-C among them, as a codepoint
+// and 1 + Shift 1, Alt 2, Ctrl 4, ... The key is taken as the bytes a terminal without those modes
+// sends for it: Ctrl applied, Shift already in the codepoint, Alt as Esc before the key, a
+// character beyond ASCII in UTF-8. What is no character is nothing.
+TerminalEvent modified_key(int codepoint, int modifiers) {
+    if (codepoint <= 0 || codepoint > 0x10FFFF || (codepoint >= 0xD800 && codepoint <= 0xDFFF)) return {};
+    const int held = modifiers > 0 ? modifiers - 1 : 0;
+    TerminalEvent e;
+    e.kind = Kind::typed;
+    if (held & 2) e.typed += esc;
+    append_utf8(e.typed, (held & 4) ? with_ctrl(codepoint) : codepoint);
+    return e;
 }
 
 TerminalEvent mouse_report(const std::array<int, 3>& p, bool release) {
@@ -123,6 +171,8 @@ TerminalEvent csi_event(std::string_view params, std::string_view intermediates,
         e.kind = Kind::status_report;
         return e;
     }
+    if (final == '~' && p[0] == 27) return modified_key(p[2], p[1]);
+    if (final == 'u') return modified_key(p[0], p[1]);
     NamedKey key;
     if (final == '~' && tilde_key(p[0], key)) return named(key);
     if (final == 'Z') return named(NamedKey::back_tab);
@@ -199,7 +249,9 @@ void decode_terminal_events(std::string& pending, bool more_may_come, std::vecto
         const size_t used = decode_terminal_input(std::string_view(pending).substr(at), more_may_come, event);
         if (used == 0) break;
         at += used;
-        if (event.kind != TerminalEvent::Kind::nothing) events.push_back(event);
+        // The bytes stand complete for the key: nothing more comes to them.
+        if (event.kind == Kind::typed) decode_terminal_events(event.typed, false, events);
+        else if (event.kind != Kind::nothing) events.push_back(event);
     }
     pending.erase(0, at);
 }

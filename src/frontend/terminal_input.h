@@ -13,6 +13,7 @@ struct TerminalEvent {
     enum class Kind {
         nothing,            // bytes that mean nothing to the machine (an unknown sequence)
         key,                // `key`
+        typed,              // a key in an extended form, which stands for the bytes in `typed`
         mouse,              // SGR mouse report at `column`, `row` (1-based cells)
         mode_report,        // answer to a mode query: `mode` is in state `mode_state`
         device_attributes,  // answer to the device attributes query
@@ -27,6 +28,7 @@ struct TerminalEvent {
     bool pressed = false;  // a press (or a motion with the button held); false: release or motion
     bool motion = false;
     int mode = 0, mode_state = 0;
+    std::string typed;  // what a terminal sends for the key when it reports keys plainly
 };
 
 // Decodes the event at the front of `bytes` and returns how many bytes it took (at least one),
@@ -36,7 +38,8 @@ size_t decode_terminal_input(std::string_view bytes, bool more_may_come, Termina
 
 // The events in the bytes read so far, in `events`; the bytes they took leave `pending`. A
 // sequence left unfinished stays there for more bytes to finish while `more_may_come`; without,
-// it is taken for what it seems: the Esc key on its own.
+// it is taken for what it seems: the Esc key on its own. A key in an extended form gives the
+// events of the bytes it stands for, never a `typed` event.
 void decode_terminal_events(std::string& pending, bool more_may_come, std::vector<TerminalEvent>& events);
 
 }  // namespace frontend

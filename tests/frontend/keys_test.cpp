@@ -24,15 +24,10 @@ using Kind = TerminalEvent::Kind;
 
 // Every event in `bytes`, as the terminal presenter reads them when no more bytes follow.
 std::vector<TerminalEvent> decode_all(std::string_view bytes) {
+    std::string pending(bytes);
     std::vector<TerminalEvent> events;
-    while (!bytes.empty()) {
-        TerminalEvent e;
-        size_t used = frontend::decode_terminal_input(bytes, false, e);
-        EXPECT_GT(used, 0u);
-        if (used == 0) break;
-        bytes.remove_prefix(used);
-        if (e.kind != Kind::nothing) events.push_back(e);
-    }
+    frontend::decode_terminal_events(pending, false, events);
+    EXPECT_EQ(pending, "");
     return events;
 }
 
@@ -97,6 +92,32 @@ TEST(TerminalKeys, BytesAndSequencesBecomeDosCodes) {
         EXPECT_EQ(keys_of(c.bytes), c.keys) << "bytes: " << testing::PrintToString(std::string(c.bytes));
     }
     EXPECT_EQ(keys_of(std::string_view("\0", 1)), std::vector<DosKey>{dos_extended(0x03)});  // Ctrl+@
+}
+
+// xterm's modifyOtherKeys (CSI 27 ; modifiers ; codepoint ~) and the CSI u form of it and of other
+// terminals' keyboard modes give the keys the plain bytes would: modifiers 1 + Shift 1, Alt 2, Ctrl 4.
+TEST(TerminalKeys, ModifiedKeysInExtendedFormsAreTheKeysTheyStandFor) {
+    const KeyCase cases[] = {
+        {"\x1b[27;5;99~", {dos_character(3)}},                        // Ctrl-C
+        {"\x1b[99;5u", {dos_character(3)}},
+        {"\x1b[27;5;104~", {dos_character(8)}},                       // Ctrl-H: backspace
+        {"\x1b[27;2;65~", {dos_character('A')}},                      // Shift+A
+        {"\x1b[27;3;97~", {dos_character(27), dos_character('a')}},   // Alt+A, as Esc a
+        {"\x1b[27;7;99~", {dos_character(27), dos_character(3)}},     // Ctrl+Alt+C
+        {"\x1b[27;5;13~", {dos_character(13)}},                       // Ctrl+Enter
+        {"\x1b[32;5u", {dos_extended(0x03)}},                         // Ctrl+Space, as NUL
+        {"\x1b[13;5u", {dos_character(13)}},
+        {"\x1b[27u", {dos_character(27)}},                            // kitty's Esc
+        {"\x1b[127;2u", {dos_character(8)}},                          // Shift+Backspace
+        {"\x1b[99:67;5:1;99uq", {dos_character(3), dos_character('q')}},  // sub-fields, text field
+        {"\x1b[233;2u", {dos_character(0xC3), dos_character(0xA9)}},  // e-acute, as its UTF-8 bytes
+        {"\x1b[128512u", {dos_character(0xF0), dos_character(0x9F), dos_character(0x98), dos_character(0x80)}},
+        // Swallowed whole: no codepoint, a surrogate, past the last codepoint, a private marker.
+        {"\x1b[27;5~\x1b[u\x1b[55296u\x1b[1114112u\x1b[99999999999u\x1b[?99;5ux", {dos_character('x')}},
+    };
+    for (const KeyCase& c : cases) {
+        EXPECT_EQ(keys_of(c.bytes), c.keys) << "bytes: " << testing::PrintToString(std::string(c.bytes));
+    }
 }
 
 TEST(TerminalKeys, AnUnfinishedSequenceWaitsForMoreUnlessNoneComes) {

@@ -722,6 +722,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Ending{"backspace", {{"BSpace"}}, 1, false},
                       Ending{"cursor key", {{"Up"}}, 0, true},
                       Ending{"mouse movement", {{"-l", "\x1b[<35;10;5M"}, {"-l", "\x1b[<35;40;15M"}}, 0, true},
+                      Ending{"Ctrl-C in modifyOtherKeys form", {{"-l", "\x1b[27;5;99~"}}, 0, true},
                       Ending{"resizes", {{"BSpace"}}, 1, false, {{40, 12}, {3, 2}, {1, 1}, {150, 50}, {100, 30}}},
                       // Ended from outside: the pane exactly as before, and the signal in the status.
                       Ending{"terminated", {}, 143, false, {}, SIGTERM},
