@@ -5,10 +5,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -32,16 +35,17 @@
 namespace frontend {
 namespace {
 
-// Alternate screen (which also keeps the cursor), mouse reports of every motion in SGR form;
-// then two questions: whether synchronized output is there, and the device attributes, which
-// every terminal answers, so that its answer shows that the first one has come, if it comes.
-constexpr std::string_view take_over_bytes = "\x1b[?1049h\x1b[?1003h\x1b[?1006h\x1b[?2026$p\x1b[c";
+// First the questions of how the cursor and the mouse reports are before the run changes them;
+// then the alternate screen (which also keeps the cursor), mouse reports of every motion in SGR
+// form; then two questions: whether synchronized output is there, and the device attributes,
+// which every terminal answers, so that its answer shows that the ones before have come, if they
+// come.
+constexpr std::string_view take_over_bytes =
+    "\x1b[?25$p\x1b[?1000$p\x1b[?1002$p\x1b[?1003$p\x1b[?1006$p"
+    "\x1b[?1049h\x1b[?1003h\x1b[?1006h\x1b[?2026$p\x1b[c";
 constexpr std::string_view mouse_off_bytes = "\x1b[?1006l\x1b[?1003l";
-// The screen is wiped before the main screen comes back: a terminal that ignored the switch to
-// its alternate screen (GNU screen's default) would otherwise keep the picture under the shell's
-// next lines, and on one that took it, the wipe falls on the alternate screen, which is left.
-constexpr std::string_view give_back_bytes =
-    "\x1b[?1006l\x1b[?1003l\x1b[?2026l\x1b[m\x1b[H\x1b[2J\x1b[?25h\x1b[?1049l";
+constexpr int cursor_mode = 25;
+constexpr std::array<int, 4> mouse_modes = {1000, 1002, 1003, 1006};
 // Asked last, when the terminal is given back: its answer comes after those of every question
 // asked before, and is told from theirs by its kind, whatever a stop dropped of them meanwhile.
 constexpr std::string_view status_query = "\x1b[5n";
@@ -164,7 +168,7 @@ private:
     // is in the foreground.
     void seize() {
         if (!in_terminal_foreground(tty_fd_)) return;
-        terminal_restore_arm(STDOUT_FILENO, give_back_bytes, tty_fd_, have_modes_ ? &saved_modes_ : nullptr);
+        arm_give_back();
         // A crash or a stop from here on still gives the terminal back first; what goes to
         // standard error meanwhile comes out after it.
         host::termination_set_emergency_restore(&terminal_restore);
@@ -234,6 +238,7 @@ private:
                 read_waiting(static_cast<int>(left.count()));
                 for (const TerminalEvent& event : decode(true)) {
                     if (event.kind == TerminalEvent::Kind::status_report) answered = true;
+                    if (event.kind == TerminalEvent::Kind::mode_report) mode_reported(event);
                 }
             }
         }
@@ -266,15 +271,49 @@ private:
         return events_;
     }
 
+    // The screen is wiped before the main screen comes back: a terminal that ignored the switch to
+    // its alternate screen (GNU screen's default) would otherwise keep the picture under the
+    // shell's next lines, and on one that took it, the wipe falls on the alternate screen, which
+    // is left. The cursor and the mouse reports as the terminal said they were before the run;
+    // where it said nothing, the cursor shown and the reports off.
+    std::string give_back_bytes() const {
+        std::string bytes(mouse_off_bytes);
+        for (int mode : mouse_modes) {
+            if (was(mode, 1) || was(mode, 3)) bytes += "\x1b[?" + std::to_string(mode) + "h";
+        }
+        bytes += "\x1b[?2026l\x1b[m\x1b[H\x1b[2J";
+        bytes += was(cursor_mode, 2) || was(cursor_mode, 4) ? "\x1b[?25l" : "\x1b[?25h";
+        bytes += "\x1b[?1049l";
+        return bytes;
+    }
+
+    void arm_give_back() { terminal_restore_arm(STDOUT_FILENO, give_back_bytes(), tty_fd_, have_modes_ ? &saved_modes_ : nullptr); }
+
+    // Whether the terminal said the mode was in that state before the run.
+    bool was(int mode, int state) const {
+        const auto said = modes_before_.find(mode);
+        return said != modes_before_.end() && said->second == state;
+    }
+
+    // An answer to a question of how a mode is: 1 set, 2 reset, 3 permanently set, 4 permanently
+    // reset (0: the terminal knows no such mode).
+    void mode_reported(const TerminalEvent& event) {
+        if (event.mode == synchronized_output_mode) {
+            style_.synchronized = event.mode_state >= 1 && event.mode_state <= 3;  // it can be set
+            return;
+        }
+        const bool asked = event.mode == cursor_mode ||
+                           std::find(mouse_modes.begin(), mouse_modes.end(), event.mode) != mouse_modes.end();
+        if (!asked) return;
+        modes_before_[event.mode] = event.mode_state;
+        if (terminal_restore_armed()) arm_give_back();
+    }
+
     void handle(const TerminalEvent& event) {
         switch (event.kind) {
             case TerminalEvent::Kind::key: dos_key_push(event.key); break;
             case TerminalEvent::Kind::mouse: mouse(event); break;
-            case TerminalEvent::Kind::mode_report:
-                // 1 set, 2 reset, 3 permanently set: the terminal knows the mode.
-                if (event.mode == synchronized_output_mode)
-                    style_.synchronized = event.mode_state >= 1 && event.mode_state <= 3;
-                break;
+            case TerminalEvent::Kind::mode_report: mode_reported(event); break;
             case TerminalEvent::Kind::device_attributes:
                 answered_before_ = true;
                 break;
@@ -303,6 +342,7 @@ private:
     bool cursor_hidden_ = false;
     bool input_closed_ = false;
     bool answered_before_ = false;
+    std::map<int, int> modes_before_;  // of the modes asked before the run, the state the terminal said
     std::string pending_;
     std::vector<TerminalEvent> events_;  // kept from call to call: a frame allocates nothing
     CellPicture shown_;

@@ -23,20 +23,26 @@ struct Prepared {
     termios modes{};
 };
 
-Prepared prepared;
+// Two, so that arming again while armed (as the terminal's answers tell more of what to give
+// back) fills the one not in use: a signal meanwhile gives back what was armed before, whole.
+Prepared slots[2];
+std::atomic<int> in_use{0};
 std::atomic<bool> armed{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "the restore must be safe in a signal handler");
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
+              "the restore must be safe in a signal handler");
 
 }  // namespace
 
 void terminal_restore_arm(int out_fd, std::string_view bytes, int tty_fd, const termios* modes) {
-    armed = false;
+    const int next = 1 - in_use.load();
+    Prepared& prepared = slots[next];
     prepared.out_fd = out_fd;
     prepared.length = std::min(bytes.size(), sizeof prepared.bytes);
     std::memcpy(prepared.bytes, bytes.data(), prepared.length);
     prepared.tty_fd = tty_fd;
     prepared.has_modes = modes != nullptr;
     if (modes) prepared.modes = *modes;
+    in_use = next;
     armed = true;
 }
 
@@ -45,6 +51,7 @@ namespace {
 void restore(bool modes) {
     if (!armed.load()) return;
     const int saved_errno = errno;
+    const Prepared& prepared = slots[in_use.load()];
     host::write_all(prepared.out_fd, std::string_view(prepared.bytes, prepared.length));
     if (modes && prepared.has_modes) {
         ::tcflush(prepared.tty_fd, TCIFLUSH);

@@ -11,7 +11,8 @@ namespace frontend {
 // harmless when called again.
 
 // Keeps what terminal_restore() will write to `out_fd` (at most 255 bytes) and, when `modes` is
-// not null, the modes it will put back on the terminal `tty_fd`.
+// not null, the modes it will put back on the terminal `tty_fd`. Called again while armed, it
+// changes them with no moment in which nothing or a part is armed.
 void terminal_restore_arm(int out_fd, std::string_view bytes, int tty_fd, const termios* modes);
 // Writes the bytes, drops input still waiting (so none of it reaches the shell), puts the modes
 // back, then writes out what standard error held meanwhile (standard_error_hold.h). Only the

@@ -597,6 +597,57 @@ TEST(TerminalEndToEndAnswers, AnAnswerDroppedByAStopIsNotAwaitedAtTheEnd) {
 
 // The picture drawn on another terminal than the one it was started from (`nimbrel > /dev/pts/3`)
 // is for whoever sits at that one: its keys end the run, those of the starting terminal do not.
+// The cursor and the mouse reports come back as the terminal had them before the run: asked
+// before the run changes them, and put back as the answers say; shown and off where nothing
+// answers.
+TEST(TerminalEndToEndAnswers, TheCursorAndTheMouseReportsComeBackAsTheyWere) {
+    struct Case {
+        const char* what;
+        std::string answers;
+        std::string cursor;             // what the give-back makes of it, just before the main screen
+        std::vector<std::string> back;  // mouse reports on again
+    };
+    const Case cases[] = {
+        {"a hidden cursor, clicks reported in SGR form",
+         "\x1b[?25;2$y\x1b[?1000;1$y\x1b[?1002;2$y\x1b[?1003;2$y\x1b[?1006;1$y", "\x1b[?25l",
+         {"\x1b[?1000h", "\x1b[?1006h"}},
+        {"a shown cursor, no mouse reports", "\x1b[?25;1$y\x1b[?1000;2$y\x1b[?1002;2$y\x1b[?1003;2$y\x1b[?1006;2$y",
+         "\x1b[?25h", {}},
+        {"no answer", "", "\x1b[?25h", {}},
+    };
+    for (const Case& c : cases) {
+        int master = -1;
+        const pid_t pid = start_on_pseudo_terminal("-w=2", master);
+        ASSERT_GT(pid, 0);
+        std::string seen;
+        ASSERT_TRUE(read_until(master, seen, "\x1b[c", 5s)) << c.what;
+        const std::string answers = c.answers + "\x1b[?62;22c";
+        ASSERT_EQ(::write(master, answers.data(), answers.size()), static_cast<ssize_t>(answers.size()));
+        for (const auto until = std::chrono::steady_clock::now() + 300ms; std::chrono::steady_clock::now() < until;) {
+            read_more(master, seen, 10ms);
+        }
+        seen.clear();
+        ASSERT_EQ(::write(master, "q", 1), 1);
+        ASSERT_TRUE(read_until(master, seen, "\x1b[5n", 5s)) << c.what;
+        ASSERT_EQ(::write(master, "\x1b[0n", 4), 4);
+        while (read_more(master, seen, 500ms)) {
+        }
+        const std::optional<int> wstatus = wait_for_end(pid, 5s);
+        ::close(master);
+        ASSERT_TRUE(wstatus.has_value()) << c.what;
+        EXPECT_TRUE(WIFEXITED(*wstatus) && WEXITSTATUS(*wstatus) == 0) << c.what;
+        // The give-back: the run's own mouse reports off, then what was on before.
+        const size_t given_back = seen.rfind("\x1b[?1003l");
+        ASSERT_NE(given_back, std::string::npos) << c.what;
+        const std::string tail = seen.substr(given_back);
+        EXPECT_NE(tail.find(c.cursor + "\x1b[?1049l"), std::string::npos) << c.what << ": " << tail;
+        for (const char* mode : {"\x1b[?1000h", "\x1b[?1002h", "\x1b[?1003h", "\x1b[?1006h"}) {
+            const bool wanted = std::find(c.back.begin(), c.back.end(), mode) != c.back.end();
+            EXPECT_EQ(tail.find(mode) != std::string::npos, wanted) << c.what << ": " << mode + 2;
+        }
+    }
+}
+
 TEST(TerminalEndToEndElsewhere, TheKeysAreThoseOfTheTerminalThePictureIsOn) {
     auto open_pty = [](int& master, std::string& name) {
         master = ::posix_openpt(O_RDWR | O_NOCTTY);
