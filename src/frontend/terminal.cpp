@@ -35,14 +35,14 @@
 namespace frontend {
 namespace {
 
-// First the questions of how the cursor and the mouse reports are before the run changes them;
-// then the alternate screen (which also keeps the cursor), mouse reports of every motion in SGR
-// form; then two questions: whether synchronized output is there, and the device attributes,
-// which every terminal answers, so that its answer shows that the ones before have come, if they
-// come.
-constexpr std::string_view take_over_bytes =
-    "\x1b[?25$p\x1b[?1000$p\x1b[?1002$p\x1b[?1003$p\x1b[?1006$p"
-    "\x1b[?1049h\x1b[?1003h\x1b[?1006h\x1b[?2026$p\x1b[c";
+// How the cursor and the mouse reports are before the run changes them: asked once, the first
+// time the terminal is taken, before anything else. Taken again after a stop that could not be
+// caught (SIGSTOP), the terminal has the run's own still.
+constexpr std::string_view modes_query = "\x1b[?25$p\x1b[?1000$p\x1b[?1002$p\x1b[?1003$p\x1b[?1006$p";
+// Alternate screen (which also keeps the cursor), mouse reports of every motion in SGR form;
+// then two questions: whether synchronized output is there, and the device attributes, which
+// every terminal answers, so that its answer shows that the ones before have come, if they come.
+constexpr std::string_view take_over_bytes = "\x1b[?1049h\x1b[?1003h\x1b[?1006h\x1b[?2026$p\x1b[c";
 constexpr std::string_view mouse_off_bytes = "\x1b[?1006l\x1b[?1003l";
 constexpr int cursor_mode = 25;
 constexpr std::array<int, 4> mouse_modes = {1000, 1002, 1003, 1006};
@@ -182,6 +182,7 @@ private:
             ::tcsetattr(tty_fd_, TCSANOW, &raw);
         }
         style_.line_feeds = have_modes_ && out_is_terminal_;
+        if (!std::exchange(modes_asked_, true)) out(modes_query);
         out(take_over_bytes);
     }
 
@@ -342,6 +343,7 @@ private:
     bool cursor_hidden_ = false;
     bool input_closed_ = false;
     bool answered_before_ = false;
+    bool modes_asked_ = false;
     std::map<int, int> modes_before_;  // of the modes asked before the run, the state the terminal said
     std::string pending_;
     std::vector<TerminalEvent> events_;  // kept from call to call: a frame allocates nothing

@@ -599,7 +599,7 @@ TEST(TerminalEndToEndAnswers, AnAnswerDroppedByAStopIsNotAwaitedAtTheEnd) {
 // is for whoever sits at that one: its keys end the run, those of the starting terminal do not.
 // The cursor and the mouse reports come back as the terminal had them before the run: asked
 // before the run changes them, and put back as the answers say; shown and off where nothing
-// answers.
+// answers. Asked once: after a stop that cannot be caught the terminal has the run's own.
 TEST(TerminalEndToEndAnswers, TheCursorAndTheMouseReportsComeBackAsTheyWere) {
     struct Case {
         const char* what;
@@ -626,6 +626,19 @@ TEST(TerminalEndToEndAnswers, TheCursorAndTheMouseReportsComeBackAsTheyWere) {
         for (const auto until = std::chrono::steady_clock::now() + 300ms; std::chrono::steady_clock::now() < until;) {
             read_more(master, seen, 10ms);
         }
+        seen.clear();
+        ::kill(pid, SIGSTOP);
+        ::kill(pid, SIGCONT);
+        // Taken again, as the run has left it: the same questions but those of before the run.
+        const auto taken_again = [&] {
+            const size_t at = seen.find("\x1b[?1049h");
+            return at != std::string::npos && seen.find("\x1b[c", at) != std::string::npos;
+        };
+        while (!taken_again() && read_more(master, seen, 5s)) {
+        }
+        ASSERT_TRUE(taken_again()) << c.what;
+        EXPECT_EQ(seen.find("$p\x1b[?1049h"), std::string::npos) << c.what;
+        ASSERT_EQ(::write(master, "\x1b[?62;22c", 10), 10);
         seen.clear();
         ASSERT_EQ(::write(master, "q", 1), 1);
         ASSERT_TRUE(read_until(master, seen, "\x1b[5n", 5s)) << c.what;
