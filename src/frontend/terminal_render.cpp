@@ -432,28 +432,31 @@ private:
 
     // A row or a column or three is shorter as that many line feeds or backspaces, as curses
     // moves too; the cursor is never at the last row or past the last column then, where they
-    // would scroll or wrap.
-    bool down_by_line_feeds(int n) const { return style_.line_feeds && n < static_cast<int>(Output::step_size(n)); }
-    void down(int n) {
-        if (down_by_line_feeds(n)) {
-            for (int k = 0; k < n; ++k) out_.add('\n');
+    // would scroll or wrap. A line feed moves straight down only where the style says so.
+    static bool byte_by_byte(int n, bool single_byte_move) {
+        return single_byte_move && n < static_cast<int>(Output::step_size(n));
+    }
+    static size_t step_size(int n, bool single_byte_move) {
+        return byte_by_byte(n, single_byte_move) ? static_cast<size_t>(n) : Output::step_size(n);
+    }
+    void step(int n, bool single_byte_move, char single, char final) {
+        if (byte_by_byte(n, single_byte_move)) {
+            for (int k = 0; k < n; ++k) out_.add(single);
         } else {
-            out_.step(n, 'B');
+            out_.step(n, final);
         }
     }
-    size_t down_size(int n) const { return down_by_line_feeds(n) ? static_cast<size_t>(n) : Output::step_size(n); }
+
+    void down(int n) { step(n, style_.line_feeds, '\n', 'B'); }
+    size_t down_size(int n) const { return step_size(n, style_.line_feeds); }
 
     void across(int from, int to) {
         if (to > from) out_.step(to - from, 'C');
-        if (to < from && from - to < static_cast<int>(Output::step_size(from - to))) {
-            for (int k = to; k < from; ++k) out_.add('\b');
-        } else if (to < from) {
-            out_.step(from - to, 'D');
-        }
+        if (to < from) step(from - to, true, '\b', 'D');
     }
     static size_t across_size(int from, int to) {
-        if (to >= from) return from == to ? 0 : Output::step_size(to - from);
-        return std::min(static_cast<size_t>(from - to), Output::step_size(from - to));
+        if (to == from) return 0;
+        return to > from ? Output::step_size(to - from) : step_size(from - to, true);
     }
 
     // Whether writing the cells [from, to) of a row again unchanged takes fewer than `limit` bytes.
