@@ -20,6 +20,7 @@
 #include "frontend/standard_error_hold.h"
 #include "frontend/terminal_foreground.h"
 #include "frontend/terminal_input.h"
+#include "frontend/terminal_pacing.h"
 #include "frontend/terminal_picture.h"
 #include "frontend/terminal_read.h"
 #include "frontend/terminal_render.h"
@@ -43,6 +44,8 @@ constexpr std::string_view modes_query = "\x1b[?25$p\x1b[?1000$p\x1b[?1002$p\x1b
 // then two questions: whether synchronized output is there, and the device attributes, which
 // every terminal answers, so that its answer shows that the ones before have come, if they come.
 constexpr std::string_view take_over_bytes = "\x1b[?1049h\x1b[?1003h\x1b[?1006h\x1b[?2026$p\x1b[c";
+// After each frame: the device attributes again, whose answer says the terminal has taken the frame.
+constexpr std::string_view frame_taken_query = "\x1b[c";
 constexpr std::string_view mouse_off_bytes = "\x1b[?1006l\x1b[?1003l";
 constexpr int cursor_mode = 25;
 constexpr std::array<int, 4> mouse_modes = {1000, 1002, 1003, 1006};
@@ -141,6 +144,9 @@ private:
     void show(const host::Screen& screen) {
         host::StopsHeld held;
         if (!holding()) return;
+        // A terminal behind with its frames gets the next one it has room for, against what it shows.
+        const auto now = TerminalPacing::Clock::now();
+        if (!pacing_.ready(now)) return;
         const TerminalSize size = terminal_size(tty_fd_);
         rows_ = size.rows;
         // The pictures and the renderer's memory are kept from frame to frame: a frame allocates
@@ -151,7 +157,11 @@ private:
         const std::string& frame =
             renderer_.render(shown_, next_, style_, text ? text_over_.bytes(text_, next_) : std::string_view());
         // A frame that changes nothing is not written, but for the text, which each frame writes again.
-        if (text || renderer_.wrote_changes()) out(frame);
+        if (text || renderer_.wrote_changes()) {
+            frame_.assign(frame).append(frame_taken_query);
+            out(frame_);
+            pacing_.sent(now);
+        }
         std::swap(shown_, next_);
     }
 
@@ -184,6 +194,7 @@ private:
         style_.line_feeds = have_modes_ && out_is_terminal_;
         if (!std::exchange(modes_asked_, true)) out(modes_query);
         out(take_over_bytes);
+        pacing_.restart(TerminalPacing::Clock::now());
     }
 
     // Whether the terminal is the program's to draw on and read from now. A stop from outside gave
@@ -230,7 +241,7 @@ private:
         }
         if (ask) {
             bool answered = false;
-            auto patience = std::chrono::milliseconds(answered_before_ ? 1000 : 300);
+            const auto patience = std::chrono::milliseconds(pacing_.answers() ? 1000 : 300);
             auto deadline = std::chrono::steady_clock::now() + patience;
             // A terminal that is gone answers nothing, and a stop meanwhile has given it back.
             while (!answered && !input_closed_ && terminal_restore_armed()) {
@@ -239,6 +250,10 @@ private:
                 read_waiting(static_cast<int>(left.count()));
                 for (const TerminalEvent& event : decode(true)) {
                     if (event.kind == TerminalEvent::Kind::status_report) answered = true;
+                    // Still taking the last frames, on a slow link: the last answer is yet to come.
+                    if (event.kind == TerminalEvent::Kind::device_attributes) {
+                        deadline = std::chrono::steady_clock::now() + patience;
+                    }
                     if (event.kind == TerminalEvent::Kind::mode_report) mode_reported(event);
                 }
             }
@@ -315,9 +330,7 @@ private:
             case TerminalEvent::Kind::key: dos_key_push(event.key); break;
             case TerminalEvent::Kind::mouse: mouse(event); break;
             case TerminalEvent::Kind::mode_report: mode_reported(event); break;
-            case TerminalEvent::Kind::device_attributes:
-                answered_before_ = true;
-                break;
+            case TerminalEvent::Kind::device_attributes: pacing_.answered(TerminalPacing::Clock::now()); break;
             case TerminalEvent::Kind::status_report:  // awaited only as the terminal is given back
             case TerminalEvent::Kind::typed:          // decoded into its keys already
             case TerminalEvent::Kind::nothing: break;
@@ -342,7 +355,7 @@ private:
     termios saved_modes_{};  // as the terminal was before the run
     bool cursor_hidden_ = false;
     bool input_closed_ = false;
-    bool answered_before_ = false;
+    TerminalPacing pacing_;
     bool modes_asked_ = false;
     std::map<int, int> modes_before_;  // of the modes asked before the run, the state the terminal said
     std::string pending_;
@@ -350,6 +363,7 @@ private:
     CellPicture shown_;
     CellPicture next_;
     FrameRenderer renderer_;
+    std::string frame_;  // the frame and its question
     int rows_ = 24;  // the terminal's, as the last frame found them
     TextLayer text_;
     TextOverPicture text_over_;

@@ -522,6 +522,19 @@ bool read_until(int master, std::string& seen, std::string_view wanted, std::chr
     return true;
 }
 
+// What a terminal answers to the device attributes question (a VT220's).
+constexpr std::string_view attributes_answer = "\x1b[?62;22c";
+
+// Writes what the terminal says, as if typed; true when all of it went.
+bool say(int master, std::string_view bytes) {
+    return ::write(master, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+}
+
+// Reads until the run asks the device attributes, and answers, as a terminal does.
+bool answer_the_question(int master, std::string& seen) {
+    return read_until(master, seen, "\x1b[c", 5s) && say(master, attributes_answer);
+}
+
 // Waits up to `patience` for the process to end; kills it if it has not.
 std::optional<int> wait_for_end(pid_t pid, std::chrono::milliseconds patience) {
     int wstatus = 0;
@@ -557,19 +570,16 @@ TEST(TerminalEndToEndStalled, ATerminalThatStopsReadingDoesNotHoldUpTheEnd) {
 // counted on: the run ends as soon as the terminal has answered its last question, not a second
 // later, after waiting for the one that was dropped.
 TEST(TerminalEndToEndAnswers, AnAnswerDroppedByAStopIsNotAwaitedAtTheEnd) {
-    constexpr std::string_view attributes_answer = "\x1b[?62;22c";
     int master = -1;
     // Long frames: the first answer is still unread when the stop comes.
     const pid_t pid = start_on_pseudo_terminal("-w=50", master);
     ASSERT_GT(pid, 0);
     std::string seen;
-    ASSERT_TRUE(read_until(master, seen, "\x1b[c", 5s));
-    ASSERT_EQ(::write(master, attributes_answer.data(), attributes_answer.size()), static_cast<ssize_t>(attributes_answer.size()));
+    ASSERT_TRUE(answer_the_question(master, seen));
     ::kill(pid, SIGTSTP);
     // Nobody continues a stop on this terminal (the run leads its session): the run takes the
     // terminal again at once and asks again.
-    ASSERT_TRUE(read_until(master, seen, "\x1b[c", 5s));
-    ASSERT_EQ(::write(master, attributes_answer.data(), attributes_answer.size()), static_cast<ssize_t>(attributes_answer.size()));
+    ASSERT_TRUE(answer_the_question(master, seen));
     // Read by the end of the next frame (the frames read meanwhile, or the run would wait to
     // write them): the terminal is known to answer, and so to be waited for a whole second.
     for (const auto until = std::chrono::steady_clock::now() + 1s; std::chrono::steady_clock::now() < until;) {
@@ -585,7 +595,7 @@ TEST(TerminalEndToEndAnswers, AnAnswerDroppedByAStopIsNotAwaitedAtTheEnd) {
     }
     const auto answered = std::chrono::steady_clock::now();
     const std::string_view answer = asked("\x1b[5n") ? std::string_view("\x1b[0n") : attributes_answer;
-    ASSERT_EQ(::write(master, answer.data(), answer.size()), static_cast<ssize_t>(answer.size()));
+    ASSERT_TRUE(say(master, answer));
     const std::optional<int> wstatus = wait_for_end(pid, 5s);
     const auto took = std::chrono::steady_clock::now() - answered;
     ::close(master);
@@ -593,6 +603,40 @@ TEST(TerminalEndToEndAnswers, AnAnswerDroppedByAStopIsNotAwaitedAtTheEnd) {
     EXPECT_TRUE(WIFEXITED(*wstatus) && WEXITSTATUS(*wstatus) == 128 + SIGTERM) << *wstatus;
     // Waiting for the answer that was dropped would take that second.
     EXPECT_LT(took, 500ms);
+}
+
+// Each frame asks the terminal to answer once it has taken it; a terminal (or a link to it) that
+// is behind gets no more than a few frames ahead, and the end of the run is not kept waiting
+// behind seconds of frames.
+TEST(TerminalEndToEndAnswers, AFewFramesAreOnTheirWayAtATime) {
+    int master = -1;
+    const pid_t pid = start_on_pseudo_terminal("-w=1", master);
+    ASSERT_GT(pid, 0);
+    std::string seen;
+    ASSERT_TRUE(answer_the_question(master, seen));
+    // Read, but not answered: dozens of frames' time.
+    const auto questions_within = [&](std::chrono::milliseconds time) {
+        int questions = 0;
+        for (const auto until = std::chrono::steady_clock::now() + time; std::chrono::steady_clock::now() < until;) {
+            read_more(master, seen, 10ms);
+            for (size_t at; (at = seen.find("\x1b[c")) != std::string::npos; ++questions) seen.erase(0, at + 3);
+        }
+        return questions;
+    };
+    const int ahead = questions_within(1500ms);
+    EXPECT_GE(ahead, 1);
+    EXPECT_LE(ahead, 4);
+    for (int k = 0; k < 2; ++k) {
+        ASSERT_TRUE(say(master, attributes_answer));
+    }
+    EXPECT_EQ(questions_within(1000ms), 2) << "a frame for each answer";
+    ASSERT_EQ(::write(master, "q", 1), 1);
+    ASSERT_TRUE(read_until(master, seen, "\x1b[5n", 5s));
+    ASSERT_EQ(::write(master, "\x1b[0n", 4), 4);
+    const std::optional<int> wstatus = wait_for_end(pid, 5s);
+    ::close(master);
+    ASSERT_TRUE(wstatus.has_value());
+    EXPECT_TRUE(WIFEXITED(*wstatus) && WEXITSTATUS(*wstatus) == 0) << *wstatus;
 }
 
 // The picture drawn on another terminal than the one it was started from (`nimbrel > /dev/pts/3`)
@@ -621,8 +665,8 @@ TEST(TerminalEndToEndAnswers, TheCursorAndTheMouseReportsComeBackAsTheyWere) {
         ASSERT_GT(pid, 0);
         std::string seen;
         ASSERT_TRUE(read_until(master, seen, "\x1b[c", 5s)) << c.what;
-        const std::string answers = c.answers + "\x1b[?62;22c";
-        ASSERT_EQ(::write(master, answers.data(), answers.size()), static_cast<ssize_t>(answers.size()));
+        const std::string answers = c.answers + std::string(attributes_answer);
+        ASSERT_TRUE(say(master, answers));
         for (const auto until = std::chrono::steady_clock::now() + 300ms; std::chrono::steady_clock::now() < until;) {
             read_more(master, seen, 10ms);
         }
@@ -638,7 +682,7 @@ TEST(TerminalEndToEndAnswers, TheCursorAndTheMouseReportsComeBackAsTheyWere) {
         }
         ASSERT_TRUE(taken_again()) << c.what;
         EXPECT_EQ(seen.find("$p\x1b[?1049h"), std::string::npos) << c.what;
-        ASSERT_EQ(::write(master, "\x1b[?62;22c", 10), 10);
+        ASSERT_TRUE(say(master, attributes_answer));
         seen.clear();
         ASSERT_EQ(::write(master, "q", 1), 1);
         ASSERT_TRUE(read_until(master, seen, "\x1b[5n", 5s)) << c.what;
