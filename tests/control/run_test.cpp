@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -73,21 +74,49 @@ TEST(ProgramRun, UnknownHostSettingIsNamedAndTheDefaultKept) {
     EXPECT_NE(run.err.find("NIMBREL_MACHINE=vax"), std::string::npos);
 }
 
-// Memory that runs out under the host's own parts (here the simulated machine, at the start)
-// ends the run as not enough memory does, with a line that says so, not with an abort.
+struct LimitedRun {
+    int status;
+    std::string said;  // standard error
+};
+
+// The binary run for one frame with its address space limited to `kib` KiB.
+[[maybe_unused]] LimitedRun run_with_memory_limit(int kib) {
+    const std::string command = "ulimit -v " + std::to_string(kib) + "; NIMBREL_DISPLAY=none NIMBREL_CLOCK=1 exec " + NIMBREL_BINARY +
+                                " -t=0 </dev/null 2>&1 >/dev/null";
+    FILE* run = popen(command.c_str(), "r");
+    if (!run) return {-1, "popen failed"};
+    std::string said;
+    for (int c; (c = std::fgetc(run)) != EOF;) said += static_cast<char>(c);
+    return {pclose(run), said};
+}
+
+// Memory that runs out under the host's own parts (the simulated machine, at the start) ends the
+// run as not enough memory does, with a line that says so, not with an abort, however little
+// there is: the limits swept meet it at every step of the start. Below them the system's loader
+// refuses to start the program (127), and the C++ runtime may find no room to raise the shortage
+// at all; neither is the program's doing. Above them the timed run ends as timed (1).
 TEST(ProgramRun, HostMemoryRunningOutEndsAsNotEnoughMemory) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer reserves more address space than the limit leaves";
 #else
-    const std::string command = std::string("ulimit -v 7000; NIMBREL_DISPLAY=none exec ") + NIMBREL_BINARY +
-                                " -t=1 </dev/null 2>&1 >/dev/null";
-    FILE* run = popen(command.c_str(), "r");
-    ASSERT_NE(run, nullptr);
-    std::string said;
-    for (int c; (c = std::fgetc(run)) != EOF;) said += static_cast<char>(c);
-    const int status = pclose(run);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 255) << status << ": " << said;
-    EXPECT_EQ(said, "nimbrel: not enough memory\n");
+    int short_of_memory = 0;
+    for (int kib = 5000; kib <= 9000; kib += 100) {
+        const LimitedRun run = run_with_memory_limit(kib);
+        const bool runtime_without_room = run.said == "terminate called without an active exception\n";
+        if (WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGABRT && runtime_without_room) continue;
+        ASSERT_TRUE(WIFEXITED(run.status)) << kib << " KiB: " << run.status << ": " << run.said;
+        const int status = WEXITSTATUS(run.status);
+        if (status == 127) {
+            EXPECT_NE(run.said.find("error while loading shared libraries"), std::string::npos) << kib << " KiB: " << run.said;
+        } else if (status == 255) {
+            EXPECT_EQ(run.said, "nimbrel: not enough memory\n") << kib << " KiB";
+            ++short_of_memory;
+        } else {
+            EXPECT_EQ(status, 1) << kib << " KiB: " << run.said;
+            EXPECT_EQ(run.said, "") << kib << " KiB";
+        }
+    }
+    EXPECT_GT(short_of_memory, 0) << "no limit swept ran the program short of memory";
 #endif
 }
 

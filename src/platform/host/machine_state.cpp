@@ -9,10 +9,15 @@
 
 namespace host {
 namespace {
-std::unique_ptr<Machine> current = std::make_unique<Machine>();
+// Made on first use rather than before main: memory that is short already then is met where the
+// program can still end as not enough memory, not in the start-up, where it could only abort.
+std::unique_ptr<Machine> current;
 }  // namespace
 
-Machine& machine() { return *current; }
+Machine& machine() {
+    if (!current) current = std::make_unique<Machine>();
+    return *current;
+}
 
 void machine_reset(const Config& config) {
     retrace_stop();
