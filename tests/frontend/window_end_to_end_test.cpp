@@ -418,10 +418,10 @@ TEST(WindowFullscreen, WithoutAWindowManagerTheWindowFollowsTheScreensSize) {
 class DisplayTest : public ::testing::Test {
 protected:
     // Skips the test, or fails it, where there is no such display; the caller then returns.
-    void start_display(const char* tool) {
+    void start_display(const char* tool, const std::string& screen = "1024x768x24") {
         SKIP_WITHOUT_X_TOOLS();
         if (!testing_support::tool_available(tool)) GTEST_SKIP() << tool << " is not installed";
-        display_ = std::make_unique<PrivateDisplay>();
+        display_ = std::make_unique<PrivateDisplay>(screen);
         ASSERT_TRUE(display_->ok()) << "Xvfb did not start: " << display_->problems();
     }
     bool started() const { return !IsSkipped() && !HasFatalFailure(); }
@@ -557,6 +557,43 @@ TEST_F(WaylandRun, ALostCompositorEndsTheRunAsAHangUp) {
     EXPECT_EQ(*status, 128 + SIGHUP) << nimbrel.output();
     EXPECT_NE(nimbrel.output().find("nimbrel: the connection to the display was lost\n"), std::string::npos) << nimbrel.output();
     EXPECT_EQ(nimbrel.output().find("NIMB"), std::string::npos) << nimbrel.output();
+}
+
+// On a desktop of two monitors the picture goes on the first, and the other is black: nothing of
+// the desktop shows there, and the pointer moving over it ends the run too. Weston's outputs are
+// windows side by side on a wide X display, where the test looks at them and moves the pointer.
+TEST_F(DisplayTest, TheOtherMonitorIsBlackAndMovingThePointerThereEndsTheRun) {
+    start_display("weston", "2048x768x24");
+    if (!started()) return;
+    WaylandCompositor compositor({"--backend=x11-backend.so", "--use-pixman", "--width=1024", "--height=768", "--output-count=2"},
+                                 {display_->variable()});
+    ASSERT_TRUE(compositor.ok()) << compositor.output();
+    // Both outputs' windows open at the top-left corner: the second goes beside the first.
+    testing_support::CommandResult second;
+    ASSERT_TRUE(eventually([&] {
+        second = display_->run({"xwininfo", "-name", "Weston Compositor - screen1"});
+        return second.status == 0;
+    }, 15s)) << compositor.output();
+    const size_t id_at = second.output.find("0x");
+    ASSERT_NE(id_at, std::string::npos) << second.output;
+    const std::string id = second.output.substr(id_at, second.output.find(' ', id_at) - id_at);
+    ASSERT_EQ(display_->run({"xdotool", "windowmove", id, "1024", "0"}).status, 0);
+    ASSERT_EQ(display_->run({"xdotool", "mousemove", "1500", "400"}).status, 0);
+    std::vector<std::string> environment = nimbrel_environment(*display_, "fullscreen");
+    for (const std::string& setting : compositor.client_environment()) environment.push_back(setting);
+    Child nimbrel({NIMBREL_BINARY, "-w=2"}, environment);
+    ASSERT_TRUE(eventually([&] { return lit_pixels(*display_, 0, 0, 1024, 768) > 100; }, 20s)) << nimbrel.output();
+    // The second output showed weston's desktop: its background, its panel.
+    EXPECT_TRUE(eventually([&] { return lit_pixels(*display_, 1024, 0, 1024, 768) == 0; }, 5s));
+    EXPECT_FALSE(nimbrel.wait(1s).has_value()) << nimbrel.output();
+    // The first report may come only with a movement (see above): that one is where it rests.
+    for (const char* x : {"1600", "1700", "1800"}) {
+        if (nimbrel.wait(500ms).has_value()) break;
+        ASSERT_EQ(display_->run({"xdotool", "mousemove", x, "500"}).status, 0);
+    }
+    std::optional<int> status = nimbrel.wait(10s);
+    ASSERT_TRUE(status.has_value()) << "still running after the pointer moved over the other monitor";
+    EXPECT_EQ(*status, 0) << nimbrel.output();
 }
 
 // A compositor without input devices has no seat (weston's headless one, whatever it draws with):

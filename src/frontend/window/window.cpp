@@ -19,6 +19,7 @@
 #include <string_view>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "frontend/dos_key.h"
 #include "frontend/picture_fit.h"
@@ -176,12 +177,22 @@ std::optional<SDL_Rect> display_bounds_now(SDL_Window* window, Window root) {
     return SDL_Rect{0, 0, screen.width, screen.height};
 }
 
+// A black window over a display the picture is not on.
+struct Cover {
+    SDL_Window* window;
+    SDL_Renderer* renderer;  // where the window system gives the window no pixels of its own
+};
+
 class WindowPresenter : public host::Presenter {
 public:
     ~WindowPresenter() override {
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
+        for (const Cover& cover : covers_) {
+            if (cover.renderer) SDL_DestroyRenderer(cover.renderer);
+            SDL_DestroyWindow(cover.window);
+        }
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         SDL_Quit();
     }
@@ -275,6 +286,7 @@ public:
         if (x11_) end_run_when_lost(window_);
         if (screensaver_hack_) follow_daemon_window(window_);
         if (follows_screen_) followed_root_ = follow_screen(window_);
+        if (kind == WindowKind::fullscreen && !screensaver_hack_) cover_other_displays();
 
         if (!screensaver_hack_) SDL_ShowCursor(SDL_DISABLE);
         draw();
@@ -289,11 +301,17 @@ public:
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_WINDOWEVENT) {
+                const Cover* cover = cover_of(event.window.windowID);
                 switch (event.window.event) {
                     case SDL_WINDOWEVENT_EXPOSED:
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                     case SDL_WINDOWEVENT_SHOWN:
-                    case SDL_WINDOWEVENT_RESTORED: draw(); break;
+                    case SDL_WINDOWEVENT_RESTORED: cover ? blank(*cover) : draw(); break;
+                    case SDL_WINDOWEVENT_CLOSE:
+                        // SDL says quit only once the last window is closed; the close of any
+                        // ends the run, as that of the only one does.
+                        if (!covers_.empty() && !screensaver_hack_) dos_key_push(dos_character(dos_escape));
+                        break;
                     default: break;
                 }
                 continue;
@@ -327,7 +345,8 @@ private:
             if (x11_) end_run_when_window_lost(id, no_window);
             return SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<uintptr_t>(id)));
         }
-        int display = pointer_display();
+        const int display = pointer_display();
+        display_ = display;
         if (kind == WindowKind::fullscreen) {
             // The display's own size, which is all there is to it on an X display without a
             // window manager: nothing there would carry out a fullscreen request, and SDL waits a
@@ -344,6 +363,51 @@ private:
         int where = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
         SDL_Point size = window_size(display);
         return SDL_CreateWindow("nimbrel", where, where, size.x, size.y, SDL_WINDOW_RESIZABLE);
+    }
+
+    // The other displays, in black, while the picture is on the pointer's: a screensaver leaves
+    // nothing of the desktop to be seen (nor the pointer) on any monitor, and a key, a click or a
+    // movement of the pointer over any of them ends the run. Made as the picture's window is, and
+    // drawn only when shown, they cost nothing from frame to frame. Into their own pixels where the
+    // window system has them (X): OpenGL for a black window would be a context each for nothing.
+    void cover_other_displays() {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
+            SDL_Rect bounds;
+            if (display == display_ || SDL_GetDisplayBounds(display, &bounds) != 0) continue;
+            Cover cover{SDL_CreateWindow("nimbrel", bounds.x, bounds.y, bounds.w, bounds.h,
+                                         SDL_WINDOW_BORDERLESS | (follows_screen_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP)),
+                        nullptr};
+            if (!cover.window) continue;  // that monitor shows the desktop, the run goes on
+            if (!SDL_GetWindowSurface(cover.window)) cover.renderer = SDL_CreateRenderer(cover.window, -1, 0);
+            covers_.push_back(cover);
+            blank(cover);
+        }
+        // The keys go to the picture's window, where a window manager gives the focus to the last
+        // one mapped.
+        if (!covers_.empty()) SDL_RaiseWindow(window_);
+    }
+
+    const Cover* cover_of(Uint32 id) const {
+        SDL_Window* window = SDL_GetWindowFromID(id);
+        for (const Cover& cover : covers_) {
+            if (cover.window == window) return &cover;
+        }
+        return nullptr;
+    }
+
+    static void blank(const Cover& cover) {
+        if (!window_shows(SDL_GetWindowFlags(cover.window))) return;
+        if (cover.renderer) {
+            SDL_SetRenderDrawColor(cover.renderer, 0, 0, 0, 255);
+            SDL_RenderClear(cover.renderer);
+            SDL_RenderPresent(cover.renderer);
+            return;
+        }
+        SDL_Surface* surface = SDL_GetWindowSurface(cover.window);
+        if (!surface) return;
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        SDL_UpdateWindowSurface(cover.window);
     }
 
     // The window moved and resized to cover its display again, as it was made to; its new size
@@ -435,7 +499,7 @@ private:
             case SDL_TEXTEDITING:
                 for (DosKey key : dos_keys_for_event(event)) dos_key_push(key);
                 break;
-            case SDL_MOUSEMOTION: pointer_moved(event.motion.x, event.motion.y); break;
+            case SDL_MOUSEMOTION: pointer_moved(event.motion.windowID, event.motion.x, event.motion.y); break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 bool down = event.type == SDL_MOUSEBUTTONDOWN;
@@ -453,29 +517,37 @@ private:
     // it moves it under a pointer at rest: where X can tell the place on the screen, that place
     // is the one that counts. Elsewhere (Wayland tells a client nothing of the pointer until it
     // comes into its window) the place first reported is where it rests.
+    // Each window stands for the whole screen (the covers of the other displays too): the pointer
+    // is placed in the one it is over.
     void pointer_rests() {
         std::optional<PointerPlace> now = x_pointer();
         pointer_known_ = now.has_value();
         if (!now) return;
         pointer_on_screen_ = now->on_screen;
+        pointer_window_ = now->window;
         pointer_x_ = now->in_window.x;
         pointer_y_ = now->in_window.y;
         report_pointer();
     }
 
-    void pointer_moved(int x, int y) {
-        bool moved = x != pointer_x_ || y != pointer_y_;
+    void pointer_moved(Uint32 window_id, int x, int y) {
+        SDL_Window* in = SDL_GetWindowFromID(window_id);
+        if (in != window_ && !cover_of(window_id)) in = window_;
+        // Into another window (which Wayland tells only by the place in that window) is a movement.
+        bool moved = in != pointer_window_ || x != pointer_x_ || y != pointer_y_;
         if (std::optional<PointerPlace> now = x_pointer()) {
             // Where the X server has it now, which may be past the place this report says: the
             // later reports of a burst then find it where it already is.
             moved = now->on_screen.x != pointer_on_screen_.x || now->on_screen.y != pointer_on_screen_.y;
             pointer_on_screen_ = now->on_screen;
+            in = now->window;
             x = now->in_window.x;
             y = now->in_window.y;
         }
         const bool first = !pointer_known_;
         pointer_known_ = true;
         // Where it is in the window all the same: the start of the next movement.
+        pointer_window_ = in;
         pointer_x_ = x;
         pointer_y_ = y;
         if (moved || first) report_pointer();
@@ -492,6 +564,7 @@ private:
 
     struct PointerPlace {
         SDL_Point on_screen, in_window;
+        SDL_Window* window;  // of the program's, the one it is over (or the picture's)
     };
     // Where the pointer is, as the X server has it now; nothing off X.
     std::optional<PointerPlace> x_pointer() const {
@@ -504,6 +577,15 @@ private:
                            &at.in_window.x, &at.in_window.y, &buttons)) {
             return std::nullopt;  // on another screen of the display
         }
+        at.window = window_;
+        for (const Cover& cover : covers_) {
+            SDL_Rect area;
+            SDL_GetWindowPosition(cover.window, &area.x, &area.y);
+            SDL_GetWindowSize(cover.window, &area.w, &area.h);
+            if (!SDL_PointInRect(&at.on_screen, &area)) continue;
+            at.window = cover.window;
+            at.in_window = {at.on_screen.x - area.x, at.on_screen.y - area.y};
+        }
         return at;
     }
 
@@ -511,7 +593,12 @@ private:
     // asks how far the pointer has gone, and a pointer held to the picture's edge would not go
     // anywhere while it moves along the band.
     void report_pointer() {
-        ScreenPoint at = screen_point(output_, pointer_x_ + 0.5, pointer_y_ + 0.5);
+        Placement whole = output_;
+        if (pointer_window_ && pointer_window_ != window_) {
+            whole = {};
+            SDL_GetWindowSize(pointer_window_, &whole.width, &whole.height);
+        }
+        ScreenPoint at = screen_point(whole, pointer_x_ + 0.5, pointer_y_ + 0.5);
         host::mouse_host_moved(at.x, at.y);
     }
 
@@ -528,7 +615,10 @@ private:
     bool x11_ = false;
     bool follows_screen_ = false;  // fullscreen on an X display without a window manager
     Window followed_root_ = 0;     // the screen whose changes of size it follows then
-    int pointer_x_ = 0, pointer_y_ = 0;  // in the window
+    int display_ = 0;                    // the picture's
+    std::vector<Cover> covers_;          // of the other displays
+    SDL_Window* pointer_window_ = nullptr;  // the one the pointer was last over
+    int pointer_x_ = 0, pointer_y_ = 0;  // in that window
     SDL_Point pointer_on_screen_{0, 0};
     bool pointer_known_ = false;  // whether the pointer has been anywhere the window was told of
 };
