@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -70,13 +71,20 @@ bool display_free(int number) {
 class PrivateDisplay {
 public:
     // `screen`: its size and depth, as Xvfb takes them.
-    explicit PrivateDisplay(const std::string& screen = "1024x768x24") {
+    explicit PrivateDisplay(const std::string& screen = "1024x768x24")
+        : PrivateDisplay([&](const std::string& display) {
+              return std::vector<std::string>{"Xvfb", display, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
+          }) {}
+    // One of the server `command` makes for a display name.
+    using ServerCommand = std::function<std::vector<std::string>(const std::string& display)>;
+    explicit PrivateDisplay(const ServerCommand& command) {
         int number = 100 + static_cast<int>(::getpid() % 400) * 2;
         for (int attempt = 0; attempt < 20 && name_.empty(); ++attempt, number = 100 + (number - 99) % 900) {
             std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
             if (!display_free(number)) continue;
-            server_ = std::make_unique<Child>(std::vector<std::string>{
-                "Xvfb", ":" + std::to_string(number), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"});
+            std::string display = ":";
+            display += std::to_string(number);  // (GCC 12 warns wrongly of ":" + a temporary here)
+            server_ = std::make_unique<Child>(command(display));
             eventually([&] { return fs::exists(socket) || !server_->running(); }, 15s);
             if (server_->running() && fs::exists(socket)) name_ = ":" + std::to_string(number);
             else problems_ += server_->output();
@@ -140,14 +148,17 @@ bool shows_stars(const PrivateDisplay& display) {
     return shot.lit > 100 && shot.colours.size() >= 3;
 }
 
-// How many pixels of a window's area from (x, y) are not black (the area lies within the window).
-size_t lit_pixels_of(Display* connection, Window window, int x, int y, unsigned int width, unsigned int height) {
+// How many pixels of a window's area from (x, y) are not black (the area lies within the window),
+// nor the colour `ground` (the desktop's, say, where the stars are to be told from it).
+size_t lit_pixels_of(Display* connection, Window window, int x, int y, unsigned int width, unsigned int height,
+                     uint32_t ground = 0) {
     XImage* image = XGetImage(connection, window, x, y, width, height, AllPlanes, ZPixmap);
     if (!image) return 0;
     size_t lit = 0;
     for (unsigned int row = 0; row < height; ++row) {
         for (unsigned int column = 0; column < width; ++column) {
-            if ((XGetPixel(image, static_cast<int>(column), static_cast<int>(row)) & 0xFFFFFFu) != 0) ++lit;
+            const uint32_t pixel = XGetPixel(image, static_cast<int>(column), static_cast<int>(row)) & 0xFFFFFFu;
+            if (pixel != 0 && pixel != ground) ++lit;
         }
     }
     XDestroyImage(image);
@@ -155,10 +166,10 @@ size_t lit_pixels_of(Display* connection, Window window, int x, int y, unsigned 
 }
 
 // The same of the screen's area, whatever windows show there.
-size_t lit_pixels(const PrivateDisplay& display, int x, int y, unsigned int width, unsigned int height) {
+size_t lit_pixels(const PrivateDisplay& display, int x, int y, unsigned int width, unsigned int height, uint32_t ground = 0) {
     Display* connection = XOpenDisplay(display.name().c_str());
     if (!connection) return 0;
-    const size_t lit = lit_pixels_of(connection, DefaultRootWindow(connection), x, y, width, height);
+    const size_t lit = lit_pixels_of(connection, DefaultRootWindow(connection), x, y, width, height, ground);
     XCloseDisplay(connection);
     return lit;
 }
@@ -412,6 +423,118 @@ TEST(WindowFullscreen, WithoutAWindowManagerTheWindowFollowsTheScreensSize) {
         EXPECT_EQ(*status, 0) << nimbrel.output();
         EXPECT_EQ(nimbrel.output().find("X Error"), std::string::npos) << nimbrel.output();
     }
+}
+
+// An X server of monitors side by side, as a desktop of two has them: the X.Org server with its
+// dummy driver (whose outputs can be switched on and placed; Xvfb has one), two of 1024x768. It
+// runs only as root here, with no devices of the machine's own.
+std::unique_ptr<PrivateDisplay> two_monitor_display(std::string& problem) {
+    if (::geteuid() != 0) {
+        problem = "the X.Org server runs only as root here";
+        return nullptr;
+    }
+    if (!testing_support::tool_available("Xorg") || !fs::exists("/usr/lib/xorg/modules/drivers/dummy_drv.so")) {
+        problem = "the X.Org server or its dummy driver is not installed";
+        return nullptr;
+    }
+    const std::string folder = (fs::temp_directory_path() / ("nimbrel-xorg-" + std::to_string(::getpid()))).string();
+    fs::create_directories(folder);
+    std::ofstream(folder + "/xorg.conf") << R"(Section "Device"
+    Identifier "dummy"
+    Driver "dummy"
+    VideoRam 64000
+EndSection
+Section "Monitor"
+    Identifier "monitor"
+    HorizSync 5.0-1000.0
+    VertRefresh 5.0-200.0
+EndSection
+Section "Screen"
+    Identifier "screen"
+    Device "dummy"
+    Monitor "monitor"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Virtual 2048 768
+    EndSubSection
+EndSection
+Section "ServerFlags"
+    Option "AutoAddDevices" "false"
+EndSection
+)";
+    auto display = std::make_unique<PrivateDisplay>([&](const std::string& name) {
+        return std::vector<std::string>{"Xorg", name, "-config", folder + "/xorg.conf", "-logfile", folder + "/log",
+                                        "-nolisten", "tcp", "-noreset", "-novtswitch", "-sharevts"};
+    });
+    if (!display->ok()) {
+        problem = "the X.Org server did not start: " + display->problems();
+        return nullptr;
+    }
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"xrandr", "--newmode", "two", "63.5", "1024", "1072", "1176", "1328", "768", "771", "775", "798"},
+          {"xrandr", "--addmode", "DUMMY1", "two"},
+          {"xrandr", "--output", "DUMMY0", "--mode", "1024x768"},
+          {"xrandr", "--output", "DUMMY1", "--mode", "two", "--right-of", "DUMMY0"},
+          // The driver tells the new output connected only once asked of its outputs again.
+          {"xrandr", "--listmonitors"}}) {
+        const testing_support::CommandResult result = display->run(command);
+        if (result.status != 0) {
+            problem = "xrandr could not make the second monitor: " + result.output;
+            return nullptr;
+        }
+    }
+    return display;
+}
+
+// The desktop in grey (its background, as a desktop sets it): what shows wherever the run leaves
+// the screen uncovered.
+constexpr uint32_t desktop_grey = 0x808080;
+void paint_desktop(Display* connection) {
+    XSetWindowBackground(connection, DefaultRootWindow(connection), desktop_grey);
+    XClearWindow(connection, DefaultRootWindow(connection));
+    XSync(connection, False);
+}
+
+// On an X desktop of two monitors (with and without a window manager) the picture goes on the
+// monitor the pointer is on, and the other one is black, nothing of the desktop there; the pointer
+// moving over it ends the run, as over the picture.
+TEST(WindowMonitors, ThePictureGoesWhereThePointerIsAndTheOtherMonitorIsBlack) {
+    SKIP_WITHOUT_X_TOOLS();
+    if (!testing_support::tool_available("xrandr")) GTEST_SKIP() << "xrandr is not installed";
+    std::string problem;
+    std::unique_ptr<PrivateDisplay> display = two_monitor_display(problem);
+    if (!display) GTEST_SKIP() << problem;
+    Display* connection = XOpenDisplay(display->name().c_str());
+    ASSERT_NE(connection, nullptr);
+    paint_desktop(connection);
+    for (const bool managed : {false, true}) {
+        SCOPED_TRACE(managed ? "under a window manager" : "without a window manager");
+        std::unique_ptr<Child> manager;
+        if (managed) {
+            if (!testing_support::tool_available("openbox")) break;
+            manager = std::make_unique<Child>(std::vector<std::string>{"openbox"}, std::vector<std::string>{display->variable()});
+            ASSERT_TRUE(eventually([&] { return window_manager_runs(*display); }, 15s)) << manager->output();
+        }
+        struct Side {
+            int pointer_x, picture_x, other_x;
+        };
+        for (const Side side : {Side{1500, 1024, 0}, Side{500, 0, 1024}}) {
+            SCOPED_TRACE("the pointer at x " + std::to_string(side.pointer_x));
+            ASSERT_EQ(display->run({"xdotool", "mousemove", std::to_string(side.pointer_x), "400"}).status, 0);
+            Child nimbrel({NIMBREL_BINARY, "-w=2"}, nimbrel_environment(*display, "fullscreen"));
+            ASSERT_TRUE(eventually([&] { return lit_pixels(*display, side.picture_x, 0, 1024, 768, desktop_grey) > 100; }, 20s))
+                << nimbrel.output();
+            EXPECT_TRUE(eventually([&] { return lit_pixels(*display, side.other_x, 0, 1024, 768) == 0; }, 5s))
+                << "the desktop still shows on the other monitor";
+            EXPECT_FALSE(nimbrel.wait(1s).has_value()) << nimbrel.output();
+            ASSERT_EQ(display->run({"xdotool", "mousemove", std::to_string(side.other_x + 500), "500"}).status, 0);
+            std::optional<int> status = nimbrel.wait(10s);
+            ASSERT_TRUE(status.has_value()) << "still running after the pointer moved over the other monitor";
+            EXPECT_EQ(*status, 0) << nimbrel.output();
+        }
+    }
+    XCloseDisplay(connection);
 }
 
 // A test on an X display of its own, with `tool` (a program the test starts on it) installed.
