@@ -126,6 +126,23 @@ TerminalEvent modified_key(int codepoint, int modifiers) {
     return e;
 }
 
+// Kitty's keyboard protocol, which a program may leave switched on: with its flag for event types,
+// a key's release comes as the second parameter's sub-parameter 3 ("CSI 13;1:3u", "CSI 1;1:3A");
+// a press or a repeat is the key.
+bool key_released(std::string_view params) {
+    const size_t modifiers = params.find(';');
+    if (modifiers == std::string_view::npos) return false;
+    const std::string_view rest = params.substr(modifiers + 1);
+    return rest.substr(0, rest.find(';')).ends_with(":3");
+}
+
+// The protocol's codes, in Unicode's private use area, for Caps Lock, Scroll Lock and Num Lock and
+// for Shift, Ctrl, Alt, Super, Hyper, Meta (left and right) and the ISO level shifts, which it
+// reports pressed on their own: they type nothing.
+bool modifier_or_lock_key(int codepoint) {
+    return (codepoint >= 57358 && codepoint <= 57360) || (codepoint >= 57441 && codepoint <= 57454);
+}
+
 TerminalEvent mouse_report(const std::array<int, 3>& p, bool release) {
     TerminalEvent e;
     e.kind = Kind::mouse;
@@ -171,8 +188,9 @@ TerminalEvent csi_event(std::string_view params, std::string_view intermediates,
         e.kind = Kind::status_report;
         return e;
     }
+    if (key_released(params)) return nothing;
     if (final == '~' && p[0] == 27) return modified_key(p[2], p[1]);
-    if (final == 'u') return modified_key(p[0], p[1]);
+    if (final == 'u') return modifier_or_lock_key(p[0]) ? nothing : modified_key(p[0], p[1]);
     NamedKey key;
     if (final == '~' && tilde_key(p[0], key)) return named(key);
     if (final == 'Z') return named(NamedKey::back_tab);

@@ -120,6 +120,26 @@ TEST(TerminalKeys, ModifiedKeysInExtendedFormsAreTheKeysTheyStandFor) {
     }
 }
 
+// Kitty and foot with the keyboard protocol's flags left on (as a program that crashed leaves them)
+// report releases and modifier keys alone, which are no keys: the bytes as the terminals sent them.
+TEST(TerminalKeys, KeyboardProtocolReleasesAndModifiersAloneAreNoKeys) {
+    const KeyCase cases[] = {
+        {"\x1b[13;1:3u", {}},                                        // the Enter that started the run, let go
+        {"\x1b[57441;2u\x1b[57441;2:3u", {}},                        // Shift alone, kitty
+        {"\x1b[57441;1:1u\x1b[57441;2:3u", {}},                      // and foot
+        {"\x1b[57358u\x1b[57360;129u\x1b[57453;1:3u", {}},            // Caps Lock, Num Lock, AltGr
+        {"\x1b[97;;97u\x1b[97;1:3u", {dos_character('a')}},          // with its text reported
+        {"\x1b[97;1:2u", {dos_character('a')}},                      // held, repeating
+        {"\x1b[57442;5u\x1b[104;5u\x1b[57442;5:3u\x1b[104;1:3u", {dos_character(8)}},  // Ctrl-H
+        {"\x1b[127u\x1b[127;1:3u", {dos_character(8)}},
+        {"\x1b[A\x1b[1;1:3A", {dos_extended(0x48)}},
+        {"\x1b[15~\x1b[15;1:3~", {dos_extended(0x3F)}},
+    };
+    for (const KeyCase& c : cases) {
+        EXPECT_EQ(keys_of(c.bytes), c.keys) << "bytes: " << testing::PrintToString(std::string(c.bytes));
+    }
+}
+
 TEST(TerminalKeys, AnUnfinishedSequenceWaitsForMoreUnlessNoneComes) {
     for (std::string_view start : {"\x1b", "\x1b[", "\x1b[1;5", "\x1bO", "\x1b[<35;1", "\x1b[["}) {
         TerminalEvent e;
