@@ -194,6 +194,8 @@ private:
         style_.line_feeds = have_modes_ && out_is_terminal_;
         if (!std::exchange(modes_asked_, true)) out(modes_query);
         out(take_over_bytes);
+        // From here on each frame asks: a give-back from a signal handler waits for the answers.
+        if (in_is_terminal_ && !input_closed_) terminal_restore_await_answers(in_fd_);
         pacing_.restart(TerminalPacing::Clock::now());
     }
 
@@ -260,6 +262,7 @@ private:
         }
         {
             host::StopsHeld held;
+            terminal_restore_await_answers(-1);  // awaited above, where there was anything to await
             terminal_restore();
             host::termination_set_emergency_restore(nullptr);
         }

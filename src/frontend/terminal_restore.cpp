@@ -1,5 +1,7 @@
 #include "frontend/terminal_restore.h"
 
+#include <poll.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,7 +33,12 @@ std::atomic<bool> armed{false};
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
               "the restore must be safe in a signal handler");
 
+// Where the terminal answers while questions asked of it may still be on their way; -1: none are.
+std::atomic<int> answers_fd{-1};
+
 }  // namespace
+
+void terminal_restore_await_answers(int in_fd) { answers_fd = in_fd; }
 
 void terminal_restore_arm(int out_fd, std::string_view bytes, int tty_fd, const termios* modes) {
     const int next = 1 - in_use.load();
@@ -48,11 +55,49 @@ void terminal_restore_arm(int out_fd, std::string_view bytes, int tty_fd, const 
 
 namespace {
 
+// A question asked last, whose answer comes after those of every question before it.
+constexpr std::string_view status_query = "\x1b[5n";
+constexpr std::string_view status_answer = "\x1b[0n";
+constexpr long answer_patience_ms = 500;
+
+long milliseconds_since(const timespec& start) {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1'000'000;
+}
+
+// Reads and drops what the terminal sends on `fd` until it answers the status question, for half
+// a second at most: the answers still on their way to the questions of the last frames, which
+// would otherwise arrive after the input is dropped and be typed into the shell. Only calls safe
+// in a signal handler.
+void read_until_answered(int fd) {
+    timespec start{};
+    ::clock_gettime(CLOCK_MONOTONIC, &start);
+    size_t matched = 0;
+    for (long waited = 0; waited < answer_patience_ms; waited = milliseconds_since(start)) {
+        pollfd input{fd, POLLIN, 0};
+        const int ready = ::poll(&input, 1, static_cast<int>(answer_patience_ms - waited));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0 || (input.revents & POLLIN) == 0) return;  // no answer, or the terminal is gone
+        char bytes[256];
+        const ssize_t got = ::read(fd, bytes, sizeof bytes);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return;
+        for (ssize_t k = 0; k < got; ++k) {
+            matched = bytes[k] == status_answer[matched] ? matched + 1 : size_t{bytes[k] == status_answer[0]};
+            if (matched == status_answer.size()) return;
+        }
+    }
+}
+
 void restore(bool modes) {
     if (!armed.load()) return;
     const int saved_errno = errno;
     const Prepared& prepared = slots[in_use.load()];
     host::write_all(prepared.out_fd, std::string_view(prepared.bytes, prepared.length));
+    // Not after a stop that could not be caught: the terminal's input is the shell's by now.
+    const int answers = answers_fd.exchange(-1);
+    if (modes && answers >= 0 && host::write_all(prepared.out_fd, status_query)) read_until_answered(answers);
     if (modes && prepared.has_modes) {
         ::tcflush(prepared.tty_fd, TCIFLUSH);
         ::tcsetattr(prepared.tty_fd, TCSANOW, &prepared.modes);

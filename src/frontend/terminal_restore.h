@@ -14,6 +14,10 @@ namespace frontend {
 // not null, the modes it will put back on the terminal `tty_fd`. Called again while armed, it
 // changes them with no moment in which nothing or a part is armed.
 void terminal_restore_arm(int out_fd, std::string_view bytes, int tty_fd, const termios* modes);
+// Questions asked of the terminal may still be on their way, their answers to come on `in_fd`
+// (-1: none are). terminal_restore then asks once more after its bytes and reads, half a second
+// at most, until that answer has come, so that no late answer is left for the shell.
+void terminal_restore_await_answers(int in_fd);
 // Writes the bytes, drops input still waiting (so none of it reaches the shell), puts the modes
 // back, then writes out what standard error held meanwhile (standard_error_hold.h). Only the
 // first call after terminal_restore_arm does anything (and a call from a signal handler that
