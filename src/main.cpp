@@ -8,11 +8,13 @@
 #include "platform/host/job_control.h"
 #include "platform/host/machine_state.h"
 #include "platform/host/presenter.h"
+#include "platform/host/standard_streams.h"
 #include "platform/host/termination.h"
 
 namespace {
 
 int run(int argc, char** argv) {
+    host::standard_streams_open();
     std::string problem;
     host::Config config = host::config_from_environment(&problem);
     if (!problem.empty()) std::fputs(problem.c_str(), stderr);

@@ -1335,6 +1335,21 @@ TEST(WindowLoss, ADisplayLostAsSDLStartsEndsTheRunAsAHangUp) {
     }
 }
 
+
+// A run started with its standard streams closed (as some daemons start their children) writes
+// its lines and reads its keys on descriptors 0 to 2 all the same: none of them may be the
+// display's connection, which would take those lines for requests and end up waiting for ever.
+TEST(WindowStreams, ClosedStandardStreamsAreNotTheDisplaysConnection) {
+    SKIP_WITHOUT_X_TOOLS();
+    PrivateDisplay display;
+    ASSERT_TRUE(display.ok()) << "Xvfb did not start: " << display.problems();
+    for (const char* closed : {"<&- >&- 2>&-", ">&-"}) {
+        SCOPED_TRACE(closed);
+        Child nimbrel({"sh", "-c", std::string("exec \"$0\" -@ -t=2 ") + closed, NIMBREL_BINARY},
+                      nimbrel_environment(display, "window"));
+        EXPECT_EQ(nimbrel.wait(10s), std::optional<int>(1)) << nimbrel.output();
+    }
+}
 // The window's libraries are loaded only for a window: a run without one never maps them.
 TEST(WindowModule, ARunWithoutAWindowNeverLoadsIt) {
     Child nimbrel({NIMBREL_BINARY}, {"NIMBREL_DISPLAY=none", "NIMBREL_CLOCK=", "NIMBREL_CAPTURE=", "NIMBREL_MACHINE="});
