@@ -107,4 +107,19 @@ TEST(EndToEndInput, EndlessCodesOfNothingTakeNoMoreMemoryThanNoInput) {
     EXPECT_LT(fed_zeros - fed_nothing, 1024) << fed_nothing << " KiB fed nothing, " << fed_zeros << " KiB fed zeros";
 }
 
+// A run whose output or errors go through a pipe to what started it (`ssh host nimbrel`, a
+// script) and whose input is at its end: when the other end goes away nobody sees the run and
+// nothing but a signal could end it; it ends as a hang-up. In real time, with a limit it would
+// otherwise reach.
+TEST(EndToEndCaller, ACallerGoneFromThePipeEndsTheRunAsAHangUp) {
+    for (const char* redirection : {"2>/dev/null", "2>&1 >/dev/null"}) {
+        SCOPED_TRACE(redirection);
+        const auto run = testing_support::run_command(
+            {"bash", "-c", "\"$0\" -t=5 </dev/null " + std::string(redirection) + " | sleep 0.3; echo ${PIPESTATUS[0]}",
+             NIMBREL_BINARY},
+            {"NIMBREL_DISPLAY=none", "NIMBREL_CLOCK=", "NIMBREL_MACHINE=at", "NIMBREL_CAPTURE="}, std::chrono::seconds(20));
+        EXPECT_EQ(run.output, "129\n");
+    }
+}
+
 }  // namespace
