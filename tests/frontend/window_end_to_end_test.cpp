@@ -496,9 +496,21 @@ void paint_desktop(Display* connection) {
     XSync(connection, False);
 }
 
+// The run's window whose left edge is at `x` on the screen, in decimal; "" when there is none.
+std::string nimbrel_window_at(const PrivateDisplay& display, int x) {
+    const testing_support::CommandResult found = display.run({"xdotool", "search", "--name", "^nimbrel$"});
+    std::istringstream ids(found.output);
+    for (std::string id; ids >> id;) {
+        const std::string place = display.run({"xdotool", "getwindowgeometry", id}).output;
+        if (place.find("Position: " + std::to_string(x) + ",") != std::string::npos) return id;
+    }
+    return "";
+}
+
 // On an X desktop of two monitors (with and without a window manager) the picture goes on the
 // monitor the pointer is on, and the other one is black, nothing of the desktop there; the pointer
-// moving over it ends the run, as over the picture.
+// moving over it ends the run, as over the picture, and the black window destroyed ends it as the
+// picture's does. Without a window manager the run still hears of the screen's changes of size.
 TEST(WindowMonitors, ThePictureGoesWhereThePointerIsAndTheOtherMonitorIsBlack) {
     SKIP_WITHOUT_X_TOOLS();
     if (!testing_support::tool_available("xrandr")) GTEST_SKIP() << "xrandr is not installed";
@@ -533,6 +545,17 @@ TEST(WindowMonitors, ThePictureGoesWhereThePointerIsAndTheOtherMonitorIsBlack) {
             ASSERT_TRUE(status.has_value()) << "still running after the pointer moved over the other monitor";
             EXPECT_EQ(*status, 0) << nimbrel.output();
         }
+        ASSERT_EQ(display->run({"xdotool", "mousemove", "500", "400"}).status, 0);
+        Child nimbrel({NIMBREL_BINARY, "-w=2"}, nimbrel_environment(*display, "fullscreen"));
+        std::string cover;
+        ASSERT_TRUE(eventually([&] { return !(cover = nimbrel_window_at(*display, 1024)).empty(); }, 20s)) << nimbrel.output();
+        if (!managed) {
+            XWindowAttributes root;
+            ASSERT_TRUE(XGetWindowAttributes(connection, DefaultRootWindow(connection), &root));
+            EXPECT_NE(root.all_event_masks & StructureNotifyMask, 0) << "the screen's changes of size go unheard";
+        }
+        ASSERT_EQ(display->run({"xdotool", "windowclose", cover}).status, 0);
+        expect_lost_window_ending(nimbrel, "nimbrel: the window was destroyed\n");
     }
     XCloseDisplay(connection);
 }

@@ -4,6 +4,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/host/termination.h"
 
 namespace frontend {
@@ -23,6 +26,7 @@ int display_lost(Display*) { end_run_as_display_lost(); }
 
 XErrorHandler earlier_handler = nullptr;
 unsigned long watched_window = 0;
+std::vector<unsigned long> also_watched;  // the black windows over the other monitors
 std::string lost_message;  // made before the handler can need it: nothing is allocated there
 
 int x_error(Display* display, XErrorEvent* error) {
@@ -41,8 +45,12 @@ void end_run_when_window_lost(unsigned long window, std::string message) {
     if (previous != x_error) earlier_handler = previous;
 }
 
+void end_run_when_window_lost_too(unsigned long window) { also_watched.push_back(window); }
+
 void window_destroyed(unsigned long window) {
-    if (window == watched_window) end_as_hang_up(lost_message.data(), lost_message.size());
+    if (window == watched_window || std::find(also_watched.begin(), also_watched.end(), window) != also_watched.end()) {
+        end_as_hang_up(lost_message.data(), lost_message.size());
+    }
 }
 
 void end_run_as_window_lost(const std::string& message) { end_as_hang_up(message.data(), message.size()); }

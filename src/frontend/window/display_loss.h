@@ -20,6 +20,11 @@ void end_run_when_display_lost();
 // the window given then, with the message given then.
 void end_run_when_window_lost(unsigned long window, std::string message);
 
+// The same for another window of the run's (a black one over another monitor), with the message
+// given there: SDL would otherwise go on asking X of it, and the display library end the run with
+// its report and status 1.
+void end_run_when_window_lost_too(unsigned long window);
+
 // X tells that `window` has been destroyed: when it is the one watched, the run ends as when X says
 // that it no longer exists. A hidden window is not drawn in, and no request of the run's would
 // fail on it then.

@@ -281,12 +281,14 @@ public:
                                          host::screen_width, host::screen_height);
             if (!texture_) return failed(problem);
         }
+        // The other displays' windows first: SDL sets the root window's events anew as it makes each.
+        if (kind == WindowKind::fullscreen && !screensaver_hack_) cover_other_displays();
         // Only now: a renderer may have made the window anew, as another X window, and SDL puts
         // its own choice of the root window's events in place of any other as it makes one.
         if (x11_) end_run_when_lost(window_);
+        if (x11_) end_run_when_covers_lost();
         if (screensaver_hack_) follow_daemon_window(window_);
         if (follows_screen_) followed_root_ = follow_screen(window_);
-        if (kind == WindowKind::fullscreen && !screensaver_hack_) cover_other_displays();
 
         if (!screensaver_hack_) SDL_ShowCursor(SDL_DISABLE);
         draw();
@@ -386,6 +388,14 @@ private:
         // The keys go to the picture's window, where a window manager gives the focus to the last
         // one mapped.
         if (!covers_.empty()) SDL_RaiseWindow(window_);
+    }
+
+    void end_run_when_covers_lost() const {
+        for (const Cover& cover : covers_) {
+            if (std::optional<SDL_SysWMinfo> x = window_system_info(cover.window, SDL_SYSWM_X11)) {
+                end_run_when_window_lost_too(x->info.x11.window);
+            }
+        }
     }
 
     const Cover* cover_of(Uint32 id) const {
