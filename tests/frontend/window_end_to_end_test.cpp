@@ -511,6 +511,7 @@ std::string nimbrel_window_at(const PrivateDisplay& display, int x) {
 // monitor the pointer is on, and the other one is black, nothing of the desktop there; the pointer
 // moving over it ends the run, as over the picture, and the black window destroyed ends it as the
 // picture's does. Without a window manager the run still hears of the screen's changes of size.
+// Mirrored, the monitors show the picture.
 TEST(WindowMonitors, ThePictureGoesWhereThePointerIsAndTheOtherMonitorIsBlack) {
     SKIP_WITHOUT_X_TOOLS();
     if (!testing_support::tool_available("xrandr")) GTEST_SKIP() << "xrandr is not installed";
@@ -546,6 +547,13 @@ TEST(WindowMonitors, ThePictureGoesWhereThePointerIsAndTheOtherMonitorIsBlack) {
             EXPECT_EQ(*status, 0) << nimbrel.output();
         }
         ASSERT_EQ(display->run({"xdotool", "mousemove", "500", "400"}).status, 0);
+        {
+            SCOPED_TRACE("the monitors mirrored");
+            ASSERT_EQ(display->run({"xrandr", "--output", "DUMMY1", "--same-as", "DUMMY0", "--mode", "1024x768"}).status, 0);
+            Child nimbrel({NIMBREL_BINARY, "-w=2"}, nimbrel_environment(*display, "fullscreen"));
+            EXPECT_TRUE(eventually([&] { return shows_stars(*display); }, 20s)) << nimbrel.output();
+            ASSERT_EQ(display->run({"xrandr", "--output", "DUMMY1", "--mode", "two", "--right-of", "DUMMY0"}).status, 0);
+        }
         Child nimbrel({NIMBREL_BINARY, "-w=2"}, nimbrel_environment(*display, "fullscreen"));
         std::string cover;
         ASSERT_TRUE(eventually([&] { return !(cover = nimbrel_window_at(*display, 1024)).empty(); }, 20s)) << nimbrel.output();

@@ -374,9 +374,14 @@ private:
     // window system has them (X): OpenGL for a black window would be a context each for nothing.
     void cover_other_displays() {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        SDL_Rect picture{};
+        SDL_GetDisplayBounds(display_, &picture);
         for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
             SDL_Rect bounds;
             if (display == display_ || SDL_GetDisplayBounds(display, &bounds) != 0) continue;
+            // A monitor that shows the picture's too (mirrored, as a projector beside a laptop's
+            // screen): its window would go over the picture.
+            if (SDL_HasIntersection(&bounds, &picture)) continue;
             Cover cover{SDL_CreateWindow("nimbrel", bounds.x, bounds.y, bounds.w, bounds.h,
                                          SDL_WINDOW_BORDERLESS | (follows_screen_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP)),
                         nullptr};
