@@ -146,7 +146,7 @@ private:
         if (!holding()) return;
         // A terminal behind with its frames gets the next one it has room for, against what it shows.
         const auto now = TerminalPacing::Clock::now();
-        if (!pacing_.ready(now)) return;
+        if (asks_each_frame_ && !pacing_.ready(now)) return;
         const TerminalSize size = terminal_size(tty_fd_);
         rows_ = size.rows;
         // The pictures and the renderer's memory are kept from frame to frame: a frame allocates
@@ -158,7 +158,7 @@ private:
             renderer_.render(shown_, next_, style_, text ? text_over_.bytes(text_, next_) : std::string_view());
         // A frame that changes nothing is not written, but for the text, which each frame writes again.
         if (text || renderer_.wrote_changes()) {
-            frame_.assign(frame).append(frame_taken_query);
+            frame_.assign(frame).append(asks_each_frame_ ? frame_taken_query : std::string_view());
             out(frame_);
             pacing_.sent(now);
         }
@@ -194,8 +194,10 @@ private:
         style_.line_feeds = have_modes_ && out_is_terminal_;
         if (!std::exchange(modes_asked_, true)) out(modes_query);
         out(take_over_bytes);
-        // From here on each frame asks: a give-back from a signal handler waits for the answers.
-        if (in_is_terminal_ && !input_closed_) terminal_restore_await_answers(in_fd_);
+        // From here on each frame asks, where the answers would reach nobody else: a give-back
+        // from a signal handler waits for them. Elsewhere the frames are written as they come.
+        asks_each_frame_ = terminal_read_by_the_run_alone(tty_fd_);
+        if (asks_each_frame_ && in_is_terminal_ && !input_closed_) terminal_restore_await_answers(in_fd_);
         pacing_.restart(TerminalPacing::Clock::now());
     }
 
@@ -359,6 +361,7 @@ private:
     bool cursor_hidden_ = false;
     bool input_closed_ = false;
     TerminalPacing pacing_;
+    bool asks_each_frame_ = false;  // whether each frame asks the terminal to answer once it has it
     bool modes_asked_ = false;
     std::map<int, int> modes_before_;  // of the modes asked before the run, the state the terminal said
     std::string pending_;

@@ -13,6 +13,8 @@ bool in_terminal_foreground(int fd) {
     return group < 0 || group == ::getpgrp();
 }
 
+bool terminal_read_by_the_run_alone(int fd) { return fd >= 0 && ::tcgetpgrp(fd) == ::getpgrp(); }
+
 bool terminal_to_take(int fd) {
     const bool continued = host::job_control_continued();
     const bool held = terminal_restore_armed();

@@ -7,6 +7,12 @@ namespace frontend {
 // (it is not the run's controlling terminal, as under setsid, or there is none, -1).
 bool in_terminal_foreground(int fd);
 
+// Whether the terminal on `fd` is the run's own terminal with the run in its foreground: nothing
+// else reads it meanwhile (its shell waits), and what it answers to the run's questions comes to
+// the run alone. A terminal the run draws on from elsewhere (`nimbrel > /dev/pts/3`) has a shell
+// of its own reading it.
+bool terminal_read_by_the_run_alone(int fd);
+
 // Whether a front end that holds the terminal on `fd` (or is to hold it once the run is in front)
 // takes it now: once the run is in the foreground, when it is not held (a stop from outside gave
 // it back, or the run began in the background) or the process has been continued since the last

@@ -727,9 +727,13 @@ TEST(TerminalEndToEndElsewhere, TheKeysAreThoseOfTheTerminalThePictureIsOn) {
     }
     ASSERT_GT(pid, 0);
     std::atomic<size_t> drawn{0};
+    std::string shown_bytes;  // the reader's until it is joined
     std::thread reader([&] {  // the terminal the picture is on reads what comes
         char buffer[4096];
-        for (ssize_t n; (n = ::read(shown_master, buffer, sizeof buffer)) > 0;) drawn += static_cast<size_t>(n);
+        for (ssize_t n; (n = ::read(shown_master, buffer, sizeof buffer)) > 0;) {
+            shown_bytes.append(buffer, static_cast<size_t>(n));
+            drawn += static_cast<size_t>(n);
+        }
     });
     EXPECT_TRUE(eventually([&] { return drawn.load() > 1000; }, 15s));
     ASSERT_EQ(::write(started_master, "x", 1), 1);
@@ -748,6 +752,11 @@ TEST(TerminalEndToEndElsewhere, TheKeysAreThoseOfTheTerminalThePictureIsOn) {
     ::close(shown_master);
     reader.join();
     ::close(started_master);
+    // A shell reads that terminal too: its frames ask nothing of it, whose answers would be typed
+    // into that shell. The questions of the take-over alone.
+    size_t questions = 0;
+    for (size_t at = 0; (at = shown_bytes.find("\x1b[c", at)) != std::string::npos; at += 3) ++questions;
+    EXPECT_EQ(questions, 1u);
 }
 
 // A terminal that does not know its size (serial consoles report 0x0) still shows the star field,
