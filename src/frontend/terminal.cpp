@@ -194,10 +194,9 @@ private:
         style_.line_feeds = have_modes_ && out_is_terminal_;
         if (!std::exchange(modes_asked_, true)) out(modes_query);
         out(take_over_bytes);
-        // From here on each frame asks, where the answers would reach nobody else: a give-back
-        // from a signal handler waits for them. Elsewhere the frames are written as they come.
+        // From here on each frame asks, where the answers would reach nobody else. Elsewhere the
+        // frames are written as they come.
         asks_each_frame_ = terminal_read_by_the_run_alone(tty_fd_);
-        if (asks_each_frame_ && in_is_terminal_ && !input_closed_) terminal_restore_await_answers(in_fd_);
         pacing_.restart(TerminalPacing::Clock::now());
     }
 
@@ -335,7 +334,12 @@ private:
             case TerminalEvent::Kind::key: dos_key_push(event.key); break;
             case TerminalEvent::Kind::mouse: mouse(event); break;
             case TerminalEvent::Kind::mode_report: mode_reported(event); break;
-            case TerminalEvent::Kind::device_attributes: pacing_.answered(TerminalPacing::Clock::now()); break;
+            case TerminalEvent::Kind::device_attributes:
+                pacing_.answered(TerminalPacing::Clock::now());
+                // A terminal that answers: a give-back from a signal handler waits for the answers
+                // still on their way. One that does not is not waited for.
+                if (asks_each_frame_ && in_is_terminal_ && !input_closed_) terminal_restore_await_answers(in_fd_);
+                break;
             case TerminalEvent::Kind::status_report:  // awaited only as the terminal is given back
             case TerminalEvent::Kind::typed:          // decoded into its keys already
             case TerminalEvent::Kind::nothing: break;
