@@ -157,10 +157,13 @@ private:
         const std::string& frame =
             renderer_.render(shown_, next_, style_, text ? text_over_.bytes(text_, next_) : std::string_view());
         // A frame that changes nothing is not written, but for the text, which each frame writes again.
-        if (text || renderer_.wrote_changes()) {
-            frame_.assign(frame).append(asks_each_frame_ ? frame_taken_query : std::string_view());
+        const bool written = text || renderer_.wrote_changes();
+        if (written && asks_each_frame_) {
+            frame_.assign(frame).append(frame_taken_query);
             out(frame_);
             pacing_.sent(now);
+        } else if (written) {
+            out(frame);
         }
         std::swap(shown_, next_);
     }
