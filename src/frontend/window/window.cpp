@@ -229,7 +229,13 @@ public:
         // straight into the window's shared memory; SDL's own software scaling costs several times
         // as much, and OpenGL drawn by the processor more still.
         const char* renderer_asked = std::getenv("SDL_RENDER_DRIVER");
-        paint_surface_ = screensaver_hack_ || (!graphics_device_present() && !set(renderer_asked));
+        const bool graphics_device = graphics_device_present();
+        paint_surface_ = screensaver_hack_ || (!graphics_device && !set(renderer_asked));
+        // Where OpenGL is drawn by the processor all the same (on Wayland, which gives SDL no
+        // pixels of the window's own, or a renderer asked for), Mesa's llvmpipe starts a thread for
+        // every core and wakes them all for each frame: for a picture this small one thread does
+        // the same work for half the processor time. Unless the environment says otherwise.
+        if (!graphics_device) setenv("LP_NUM_THREADS", "1", 0);
         if (paint_surface_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         // An X display alone is the one to use: SDL would otherwise go on to Wayland, whose library
         // complains on standard error, and then to drawing into memory.
