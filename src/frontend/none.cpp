@@ -28,22 +28,33 @@ public:
     // or a file is read byte by byte as it is.
     NonePresenter()
         : reading_(::isatty(STDIN_FILENO) == 0),
-          watched_{pollfd{has_other_end(STDOUT_FILENO) ? STDOUT_FILENO : -1, 0, 0},
-                   pollfd{has_other_end(STDERR_FILENO) ? STDERR_FILENO : -1, 0, 0}} {
+          looks_{pollfd{-1, POLLIN, 0}, pollfd{has_other_end(STDOUT_FILENO) ? STDOUT_FILENO : -1, 0, 0},
+                 pollfd{has_other_end(STDERR_FILENO) ? STDERR_FILENO : -1, 0, 0}} {
         if (!reading_) terminal_.emplace(STDIN_FILENO);
     }
 
+    // One look a frame at standard input and at the ends of standard output and error, none where
+    // there is nothing to look at. Poll rather than switch standard input to non-blocking: it may
+    // be shared with the shell.
     void pump_input() override {
         if (terminal_) terminal_->pump();
-        caller_looked_at();
         unsigned char bytes[64];
         const size_t room = std::min(sizeof bytes, host::keyboard_room());
-        if (!reading_ || room == 0) return;
-        // Poll rather than switch the descriptor to non-blocking: it may be shared with the shell.
-        pollfd input{STDIN_FILENO, POLLIN, 0};
-        int ready = ::poll(&input, 1, 0);
+        pollfd& input = looks_[0];
+        input.fd = reading_ && room > 0 ? STDIN_FILENO : -1;
+        if (input.fd < 0 && looks_[1].fd < 0 && looks_[2].fd < 0) return;
+        const int ready = ::poll(looks_, 3, 0);
         if (ready == 0 || (ready < 0 && errno == EINTR)) return;
-        if (ready < 0 || (input.revents & (POLLNVAL | POLLERR)) != 0) {
+        if (ready < 0) {
+            reading_ = false;
+            return;
+        }
+        // What started the run through a pipe or a connection (`ssh host nimbrel`, a script
+        // reading its output) and has gone away leaves a run that nobody sees and, its input at an
+        // end, nothing can end but a signal: it ends as a hang-up does.
+        if (((looks_[1].revents | looks_[2].revents) & (POLLERR | POLLHUP)) != 0) host::termination_request(SIGHUP);
+        if (input.fd < 0 || input.revents == 0) return;
+        if ((input.revents & (POLLNVAL | POLLERR)) != 0) {
             reading_ = false;
             return;
         }
@@ -57,18 +68,10 @@ public:
     }
 
 private:
-    // What started the run through a pipe or a connection (`ssh host nimbrel`, a script reading
-    // its output) and has gone away leaves a run that nobody sees and, its input at an end, nothing
-    // can end but a signal: it ends as a hang-up does.
-    void caller_looked_at() {
-        if (::poll(watched_, 2, 0) <= 0) return;
-        for (const pollfd& end : watched_) {
-            if ((end.revents & (POLLERR | POLLHUP)) != 0) host::termination_request(SIGHUP);
-        }
-    }
-
     bool reading_;
-    pollfd watched_[2];  // standard output and error where they are pipes or sockets; -1 elsewhere
+    // Standard input while it is read, then standard output and error where they are pipes or
+    // sockets; -1 elsewhere.
+    pollfd looks_[3];
     std::optional<TerminalKeys> terminal_;
 };
 
