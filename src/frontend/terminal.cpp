@@ -127,14 +127,15 @@ public:
     void present(const host::Screen& screen) override { show(screen); }
     void screen_changed(const host::Screen& screen) override { show(screen); }
 
+    // Stops are held until the keys are read: a stop that came between the look at the terminal
+    // and the read, continued in the background (`bg`), would have the run read from there, and
+    // the terminal stop it again.
     void pump_input() override {
-        {
-            host::StopsHeld held;
-            if (!holding()) {
-                // Left to the shell for now, the terminal is only looked at: gone, it ends the run.
-                if (!input_closed_ && look_at_input(in_fd_, in_is_terminal_, 0, false, pending_).hung_up) terminal_gone();
-                return;
-            }
+        host::StopsHeld held;
+        if (!holding()) {
+            // Left to the shell for now, the terminal is only looked at: gone, it ends the run.
+            if (!input_closed_ && look_at_input(in_fd_, in_is_terminal_, 0, false, pending_).hung_up) terminal_gone();
+            return;
         }
         bool more = read_waiting(0);
         for (const TerminalEvent& event : decode(more)) handle(event);

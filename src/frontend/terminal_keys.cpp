@@ -42,6 +42,9 @@ bool TerminalKeys::taken() const { return saved_known_ && terminal_restore_armed
 
 void TerminalKeys::pump() {
     if (!terminal_ || closed_) return;
+    // Stops are held until the keys are read: one between the look and the read, continued in
+    // the background, would have the run read from there, and the terminal stop it again.
+    host::StopsHeld held;
     // Taken again once the run is in the foreground after a stop from outside, as the keys are
     // first taken by a run started in the background; until then they are the shell's.
     if (terminal_to_take(fd_)) take();
