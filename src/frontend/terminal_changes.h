@@ -1,0 +1,40 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "frontend/terminal_picture.h"
+
+namespace frontend {
+
+// A cell that differs, what it is to be, and how many of the changes written after it are the
+// next cells of its row and equal to it.
+struct Change {
+    int row, column, run;
+    Cell cell;
+};
+
+// The working memory of writing the changes colour by colour.
+struct ChangeOrder {
+    std::vector<TermColor> inks;
+    std::vector<int> distances;
+    std::vector<uint32_t> groups;
+    std::vector<size_t> starts;
+    std::vector<Change> ordered;
+};
+
+// The cells that differ, row by row, at the start of `changes` (which is kept with room for
+// all, and one more); their number. All of them when the shown picture is laid out otherwise.
+size_t find_changes(const CellPicture& shown, const CellPicture& next, std::vector<Change>& changes);
+
+// The colour most of the picture has (the ground the stars move on, left behind where they were).
+TermColor ground_of(const CellPicture& picture);
+
+// The first `count` changes put in the order they are written in: colour by colour, each colour's
+// cells row by row.
+void order_by_colour(std::vector<Change>& changes, size_t count, TermColor ground, CellShape shape, ChangeOrder& work);
+
+// Each change's run: how many changes from it on are the next cells of its row and equal to it.
+void count_runs(std::vector<Change>& changes, size_t count);
+
+}  // namespace frontend
