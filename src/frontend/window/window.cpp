@@ -1,8 +1,5 @@
 #include "frontend/window/window.h"
 
-#include "frontend/window/display_loss.h"
-#include "frontend/window/wayland_seat.h"
-
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -12,20 +9,21 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <string_view>
-#include <filesystem>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "frontend/dos_key.h"
 #include "frontend/picture_fit.h"
 #include "frontend/scale_picture.h"
 #include "frontend/shown_palette.h"
+#include "frontend/window/display_loss.h"
+#include "frontend/window/displays.h"
+#include "frontend/window/sdl_start.h"
 #include "frontend/window/window_keys.h"
+#include "frontend/window/window_system.h"
 #include "platform/host/input.h"
 #include "platform/host/screen.h"
 #include "window_interface.h"  // generated: the digest of the headers both sides share
@@ -33,166 +31,13 @@
 namespace frontend {
 namespace {
 
-// Whether OpenGL can be had from hardware; without it OpenGL is drawn by the processor.
-bool graphics_device_present() {
-    std::error_code ignored;
-    return std::filesystem::exists("/dev/dri", ignored) || std::filesystem::exists("/dev/nvidiactl", ignored);
-}
-
-bool set(const char* value) { return value && *value; }
-
-// SDL's drivers that draw into memory only. A window there shows nothing, and as it gets no input
-// either, a run in it could be neither seen nor ended but by a signal: it is no window at all,
-// even when the environment asks SDL for it (a headless setup's SDL_VIDEODRIVER=dummy).
-bool shows_anything(const char* driver) {
-    return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0 &&
-           std::strcmp(driver, "evdev") != 0;
-}
-
-// Whether SDL may go to the Wayland display as it starts: there is one, and the video driver SDL is
-// asked for (by the environment, or by the run itself for the daemon's window) does not leave it
-// out. A connection the compositor handed over ready-made (WAYLAND_SOCKET) is not looked at: it
-// serves one client only, and that is SDL.
-bool sdl_may_go_to_wayland() {
-    if (!set(std::getenv("WAYLAND_DISPLAY")) || set(std::getenv("WAYLAND_SOCKET"))) return false;
-    const char* driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    return !set(driver) || strcasestr(driver, "wayland") != nullptr;
-}
-
-// The display that holds the point, or the first one.
-int display_at(SDL_Point point) {
-    for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
-        SDL_Rect bounds;
-        if (SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_PointInRect(&point, &bounds)) return d;
-    }
-    return 0;
-}
-
-// The display under the pointer, where a fullscreen window goes.
-int pointer_display() {
-    SDL_Point pointer{0, 0};
-    SDL_GetGlobalMouseState(&pointer.x, &pointer.y);
-    return display_at(pointer);
-}
-
-// A plain window: the largest whole multiple of 640x400 that leaves a margin on the display.
-SDL_Point window_size(int display) {
-    SDL_Rect usable{0, 0, host::screen_width, host::screen_height};
-    SDL_GetDisplayUsableBounds(display, &usable);
-    int scale = std::max(1, std::min(usable.w * 9 / 10 / host::screen_width, usable.h * 9 / 10 / host::screen_height));
-    return {host::screen_width * scale, host::screen_height * scale};
-}
-
-// The daemon's window as XSCREENSAVER_WINDOW names it, in decimal or in hexadecimal after 0x; 0
-// when the value is not an X window's id (those have their top three bits clear).
-unsigned long daemon_window_id(const char* text) {
-    char* end = nullptr;
-    errno = 0;
-    unsigned long long id = std::strtoull(text, &end, 0);
-    if (errno != 0 || end == text || *end != '\0' || id > 0x1FFFFFFFu) return 0;
-    return static_cast<unsigned long>(id);
-}
-
-// Whether the X display has a window manager: the one client that may redirect what others do to
-// the root window's children. Asked on a connection of its own: SDL shows its own only through a
-// window, and the window is to be made according to the answer.
-bool window_manager_runs() {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return true;
-    XWindowAttributes root;
-    const bool runs = !XGetWindowAttributes(display, DefaultRootWindow(display), &root) ||
-                      (root.all_event_masks & SubstructureRedirectMask) != 0;
-    XCloseDisplay(display);
-    return runs;
-}
-
-// Whether a window with these flags can be seen at all: one that is hidden (unmapped, as a window
-// manager leaves a window that is iconified or on another desktop) or minimised shows nothing, and
-// drawing into it would cost as much as while it shows.
-bool window_shows(Uint32 flags) { return (flags & SDL_WINDOW_SHOWN) != 0 && (flags & SDL_WINDOW_MINIMIZED) == 0; }
-
-// What the window is to the window system it lives on, when that is `system`.
-std::optional<SDL_SysWMinfo> window_system_info(SDL_Window* window, SDL_SYSWM_TYPE system) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != system) return std::nullopt;
-    return info;
-}
-
-// From here on the window's loss ends the run. What its making provoked is taken in first, so it
-// is reported as the message given before.
-void end_run_when_lost(SDL_Window* window) {
-    std::optional<SDL_SysWMinfo> x = window_system_info(window, SDL_SYSWM_X11);
-    if (!x) return;
-    const SDL_SysWMinfo& info = *x;
-    XSync(info.info.x11.display, False);
-    end_run_when_window_lost(info.info.x11.window, "nimbrel: the window was destroyed\n");
-}
-
-// Asks for an X window's changes of size and place on SDL's own connection, besides what that
-// connection already takes from the window.
-void hear_of_changes(Display* display, Window window) {
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, window, &attributes)) return;
-    XSelectInput(display, window, attributes.your_event_mask | StructureNotifyMask);
-}
-
-// SDL asks X for no news of a window it did not make, so the daemon's window resized under the run
-// (the monitors changing while the screen is blanked) would keep the picture at its old size in
-// its top-left corner. Asked for on SDL's own connection, its changes reach SDL as those of a
-// window of its own.
-void follow_daemon_window(SDL_Window* window) {
-    std::optional<SDL_SysWMinfo> x = window_system_info(window, SDL_SYSWM_X11);
-    if (x) hear_of_changes(x->info.x11.display, x->info.x11.window);
-}
-
-// Without a window manager nothing makes the window fullscreen again when the screen changes its
-// size under the run (the monitor coming back at another resolution, or another monitor added), and
-// SDL asks for no news of the root window: the run asks for its changes itself, to follow them.
-// The root window whose changes are to come, or 0 where there is none.
-Window follow_screen(SDL_Window* window) {
-    std::optional<SDL_SysWMinfo> x = window_system_info(window, SDL_SYSWM_X11);
-    XWindowAttributes attributes;
-    if (!x || !XGetWindowAttributes(x->info.x11.display, x->info.x11.window, &attributes)) return 0;
-    hear_of_changes(x->info.x11.display, attributes.root);
-    return attributes.root;
-}
-
-// The bounds, as they are now, of the display that a fullscreen window on a screen without a
-// window manager covers: the one at its top-left corner (its middle may lie on a monitor just
-// added beside it, while it still covers the whole screen). SDL on X reads a display's bounds once,
-// as it starts, and learns only of monitors that come and go: on a screen of one monitor the screen
-// itself, as X has it now, is the display.
-std::optional<SDL_Rect> display_bounds_now(SDL_Window* window, Window root) {
-    if (SDL_GetNumVideoDisplays() > 1) {
-        SDL_Point corner{0, 0};
-        SDL_GetWindowPosition(window, &corner.x, &corner.y);
-        SDL_Rect bounds;
-        if (SDL_GetDisplayBounds(display_at(corner), &bounds) != 0) return std::nullopt;
-        return bounds;
-    }
-    std::optional<SDL_SysWMinfo> x = window_system_info(window, SDL_SYSWM_X11);
-    XWindowAttributes screen;
-    if (!x || !XGetWindowAttributes(x->info.x11.display, root, &screen)) return std::nullopt;
-    return SDL_Rect{0, 0, screen.width, screen.height};
-}
-
-// A black window over a display the picture is not on.
-struct Cover {
-    SDL_Window* window;
-    SDL_Renderer* renderer;  // where the window system gives the window no pixels of its own
-};
-
 class WindowPresenter : public host::Presenter {
 public:
     ~WindowPresenter() override {
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
-        for (const Cover& cover : covers_) {
-            if (cover.renderer) SDL_DestroyRenderer(cover.renderer);
-            SDL_DestroyWindow(cover.window);
-        }
+        for (const Cover& cover : covers_) close_cover(cover);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         SDL_Quit();
     }
@@ -201,71 +46,7 @@ public:
     bool open(WindowKind kind, std::string& problem) {
         const char* daemon_window = std::getenv("XSCREENSAVER_WINDOW");
         screensaver_hack_ = daemon_window && *daemon_window;
-        // The screensaver daemon ends a hack with SIGTERM and expects it gone at once; elsewhere too
-        // a window leaves nothing behind to tidy up, so SDL keeps out of the signals.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-        // A fullscreen window has no frame to draw: on Wayland SDL then leaves out the library that
-        // would draw it, which takes fonts in at the start and, its compositor gone, spins for
-        // ever instead of letting the loss be seen.
-        if (kind == WindowKind::fullscreen) SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
-        // SDL keeps the screen awake by default, as a game would: it holds off the X screen saver
-        // and power saving and asks the desktop not to lock. A screensaver left running must let
-        // the monitor power down and the session lock all the same, and the daemon's own timers
-        // run on under its hack.
-        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-        if (screensaver_hack_) {
-            // The daemon's window is an X window, whatever driver the session asks SDL for.
-            SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
-            // And it is drawn in as it is, whatever renderer the environment asks for: to draw
-            // through OpenGL SDL makes a window it is handed anew, and it takes the daemon's,
-            // which asks to be fullscreen, for one that owns the display: it switches the monitor
-            // to another mode, which nothing puts back, and drops the window's size hints.
-            SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
-            SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
-        }
-        // Without a graphics device (and in the daemon's window) the picture is scaled here
-        // straight into the window's shared memory; SDL's own software scaling costs several times
-        // as much, and OpenGL drawn by the processor more still.
-        const char* renderer_asked = std::getenv("SDL_RENDER_DRIVER");
-        const bool graphics_device = graphics_device_present();
-        paint_surface_ = screensaver_hack_ || (!graphics_device && !set(renderer_asked));
-        // Where OpenGL is drawn by the processor all the same (on Wayland, which gives SDL no
-        // pixels of the window's own, or a renderer asked for), Mesa's llvmpipe starts a thread for
-        // every core and wakes them all for each frame: for a picture this small one thread does
-        // the same work for half the processor time. Unless the environment says otherwise.
-        if (!graphics_device) setenv("LP_NUM_THREADS", "1", 0);
-        if (paint_surface_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        // An X display alone is the one to use: SDL would otherwise go on to Wayland, whose library
-        // complains on standard error, and then to drawing into memory.
-        const char* x_display = std::getenv("DISPLAY");
-        if (set(x_display) && !set(std::getenv("WAYLAND_DISPLAY")) && !set(std::getenv("SDL_VIDEODRIVER"))) {
-            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-        }
-        // SDL takes a Wayland display's keyboard and pointer for granted and crashes as it starts
-        // on one with no seat; nothing there could end the run from the keyboard or the pointer
-        // anyway.
-        const char* wayland_display = std::getenv("WAYLAND_DISPLAY");
-        if (sdl_may_go_to_wayland() && wayland_display_without_seat(wayland_display)) {
-            problem = std::string("the Wayland display ") + wayland_display + " has no seat, no keyboard or pointer";
-            return false;
-        }
-        // Before SDL's start, which opens the X connection and makes its first round trips on it: a
-        // server lost meanwhile is lost as one lost later is, not by the display library's own
-        // exit. Its handler is one for the whole process, which neither the library (that puts in
-        // its own only where none is set) nor SDL replaces afterwards.
-        end_run_when_display_lost();
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            problem = set(x_display) ? std::string("the display ") + x_display + " cannot be opened" : "no display to open it on";
-            return false;
-        }
-        if (const char* driver = SDL_GetCurrentVideoDriver(); !shows_anything(driver)) {
-            const char* asked = std::getenv("SDL_VIDEODRIVER");
-            problem = set(asked) ? std::string("SDL_VIDEODRIVER=") + asked + " asks for a video driver that shows nothing"
-                                 : std::string("SDL's video driver ") + (driver ? driver : "(none)") + " shows nothing";
-            return false;
-        }
+        if (!start_sdl_video(kind, screensaver_hack_, paint_surface_, problem)) return false;
         x11_ = std::string_view(SDL_GetCurrentVideoDriver()) == "x11";
         // The program takes nothing dropped on its window, and SDL would mark the window as one
         // that does (XdndAware), the daemon's window too.
@@ -288,11 +69,13 @@ public:
             if (!texture_) return failed(problem);
         }
         // The other displays' windows first: SDL sets the root window's events anew as it makes each.
-        if (kind == WindowKind::fullscreen && !screensaver_hack_) cover_other_displays();
+        if (kind == WindowKind::fullscreen && !screensaver_hack_) {
+            covers_ = cover_other_displays(window_, display_, follows_screen_);
+        }
         // Only now: a renderer may have made the window anew, as another X window, and SDL puts
         // its own choice of the root window's events in place of any other as it makes one.
         if (x11_) end_run_when_lost(window_);
-        if (x11_) end_run_when_covers_lost();
+        if (x11_) end_run_when_covers_lost(covers_);
         if (screensaver_hack_) follow_daemon_window(window_);
         if (follows_screen_) followed_root_ = follow_screen(window_);
 
@@ -309,7 +92,7 @@ public:
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_WINDOWEVENT) {
-                const Cover* cover = cover_of(event.window.windowID);
+                const Cover* cover = cover_of(covers_, event.window.windowID);
                 switch (event.window.event) {
                     case SDL_WINDOWEVENT_EXPOSED:
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -371,64 +154,6 @@ private:
         int where = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
         SDL_Point size = window_size(display);
         return SDL_CreateWindow("nimbrel", where, where, size.x, size.y, SDL_WINDOW_RESIZABLE);
-    }
-
-    // The other displays, in black, while the picture is on the pointer's: a screensaver leaves
-    // nothing of the desktop to be seen (nor the pointer) on any monitor, and a key, a click or a
-    // movement of the pointer over any of them ends the run. Made as the picture's window is, and
-    // drawn only when shown, they cost nothing from frame to frame. Into their own pixels where the
-    // window system has them (X): OpenGL for a black window would be a context each for nothing.
-    void cover_other_displays() {
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        SDL_Rect picture{};
-        SDL_GetDisplayBounds(display_, &picture);
-        for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
-            SDL_Rect bounds;
-            if (display == display_ || SDL_GetDisplayBounds(display, &bounds) != 0) continue;
-            // A monitor that shows the picture's too (mirrored, as a projector beside a laptop's
-            // screen): its window would go over the picture.
-            if (SDL_HasIntersection(&bounds, &picture)) continue;
-            Cover cover{SDL_CreateWindow("nimbrel", bounds.x, bounds.y, bounds.w, bounds.h,
-                                         SDL_WINDOW_BORDERLESS | (follows_screen_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP)),
-                        nullptr};
-            if (!cover.window) continue;  // that monitor shows the desktop, the run goes on
-            if (!SDL_GetWindowSurface(cover.window)) cover.renderer = SDL_CreateRenderer(cover.window, -1, 0);
-            covers_.push_back(cover);
-            blank(cover);
-        }
-        // The keys go to the picture's window, where a window manager gives the focus to the last
-        // one mapped.
-        if (!covers_.empty()) SDL_RaiseWindow(window_);
-    }
-
-    void end_run_when_covers_lost() const {
-        for (const Cover& cover : covers_) {
-            if (std::optional<SDL_SysWMinfo> x = window_system_info(cover.window, SDL_SYSWM_X11)) {
-                end_run_when_window_lost_too(x->info.x11.window);
-            }
-        }
-    }
-
-    const Cover* cover_of(Uint32 id) const {
-        SDL_Window* window = SDL_GetWindowFromID(id);
-        for (const Cover& cover : covers_) {
-            if (cover.window == window) return &cover;
-        }
-        return nullptr;
-    }
-
-    static void blank(const Cover& cover) {
-        if (!window_shows(SDL_GetWindowFlags(cover.window))) return;
-        if (cover.renderer) {
-            SDL_SetRenderDrawColor(cover.renderer, 0, 0, 0, 255);
-            SDL_RenderClear(cover.renderer);
-            SDL_RenderPresent(cover.renderer);
-            return;
-        }
-        SDL_Surface* surface = SDL_GetWindowSurface(cover.window);
-        if (!surface) return;
-        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-        SDL_UpdateWindowSurface(cover.window);
     }
 
     // The window moved and resized to cover its display again, as it was made to; its new size
@@ -553,7 +278,7 @@ private:
 
     void pointer_moved(Uint32 window_id, int x, int y) {
         SDL_Window* in = SDL_GetWindowFromID(window_id);
-        if (in != window_ && !cover_of(window_id)) in = window_;
+        if (in != window_ && !cover_of(covers_, window_id)) in = window_;
         // Into another window (which Wayland tells only by the place in that window) is a movement.
         bool moved = in != pointer_window_ || x != pointer_x_ || y != pointer_y_;
         if (std::optional<PointerPlace> now = x_pointer()) {
@@ -583,31 +308,10 @@ private:
 #endif
     }
 
-    struct PointerPlace {
-        SDL_Point on_screen, in_window;
-        SDL_Window* window;  // of the program's, the one it is over (or the picture's)
-    };
     // Where the pointer is, as the X server has it now; nothing off X.
     std::optional<PointerPlace> x_pointer() const {
-        std::optional<SDL_SysWMinfo> x = x11_ ? window_system_info(window_, SDL_SYSWM_X11) : std::nullopt;
-        if (!x) return std::nullopt;
-        Window root = 0, child = 0;
-        PointerPlace at{};
-        unsigned int buttons = 0;
-        if (!XQueryPointer(x->info.x11.display, x->info.x11.window, &root, &child, &at.on_screen.x, &at.on_screen.y,
-                           &at.in_window.x, &at.in_window.y, &buttons)) {
-            return std::nullopt;  // on another screen of the display
-        }
-        at.window = window_;
-        for (const Cover& cover : covers_) {
-            SDL_Rect area;
-            SDL_GetWindowPosition(cover.window, &area.x, &area.y);
-            SDL_GetWindowSize(cover.window, &area.w, &area.h);
-            if (!SDL_PointInRect(&at.on_screen, &area)) continue;
-            at.window = cover.window;
-            at.in_window = {at.on_screen.x - area.x, at.on_screen.y - area.y};
-        }
-        return at;
+        if (!x11_) return std::nullopt;
+        return pointer_as_x_has_it(window_, covers_);
     }
 
     // The whole window stands for the screen, bands beside the picture and all: the program only

@@ -1,0 +1,112 @@
+#include "frontend/window/sdl_start.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "frontend/window/display_loss.h"
+#include "frontend/window/wayland_seat.h"
+
+namespace frontend {
+namespace {
+
+// Whether OpenGL can be had from hardware; without it OpenGL is drawn by the processor.
+bool graphics_device_present() {
+    std::error_code ignored;
+    return std::filesystem::exists("/dev/dri", ignored) || std::filesystem::exists("/dev/nvidiactl", ignored);
+}
+
+bool set(const char* value) { return value && *value; }
+
+// SDL's drivers that draw into memory only. A window there shows nothing, and as it gets no input
+// either, a run in it could be neither seen nor ended but by a signal: it is no window at all,
+// even when the environment asks SDL for it (a headless setup's SDL_VIDEODRIVER=dummy).
+bool shows_anything(const char* driver) {
+    return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0 &&
+           std::strcmp(driver, "evdev") != 0;
+}
+
+// Whether SDL may go to the Wayland display as it starts: there is one, and the video driver SDL is
+// asked for (by the environment, or by the run itself for the daemon's window) does not leave it
+// out. A connection the compositor handed over ready-made (WAYLAND_SOCKET) is not looked at: it
+// serves one client only, and that is SDL.
+bool sdl_may_go_to_wayland() {
+    if (!set(std::getenv("WAYLAND_DISPLAY")) || set(std::getenv("WAYLAND_SOCKET"))) return false;
+    const char* driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return !set(driver) || strcasestr(driver, "wayland") != nullptr;
+}
+
+}  // namespace
+
+bool start_sdl_video(WindowKind kind, bool screensaver_hack, bool& paint_surface, std::string& problem) {
+    // The screensaver daemon ends a hack with SIGTERM and expects it gone at once; elsewhere too
+    // a window leaves nothing behind to tidy up, so SDL keeps out of the signals.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // A fullscreen window has no frame to draw: on Wayland SDL then leaves out the library that
+    // would draw it, which takes fonts in at the start and, its compositor gone, spins for
+    // ever instead of letting the loss be seen.
+    if (kind == WindowKind::fullscreen) SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
+    // SDL keeps the screen awake by default, as a game would: it holds off the X screen saver
+    // and power saving and asks the desktop not to lock. A screensaver left running must let
+    // the monitor power down and the session lock all the same, and the daemon's own timers
+    // run on under its hack.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (screensaver_hack) {
+        // The daemon's window is an X window, whatever driver the session asks SDL for.
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+        // And it is drawn in as it is, whatever renderer the environment asks for: to draw
+        // through OpenGL SDL makes a window it is handed anew, and it takes the daemon's,
+        // which asks to be fullscreen, for one that owns the display: it switches the monitor
+        // to another mode, which nothing puts back, and drops the window's size hints.
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
+    }
+    // Without a graphics device (and in the daemon's window) the picture is scaled here
+    // straight into the window's shared memory; SDL's own software scaling costs several times
+    // as much, and OpenGL drawn by the processor more still.
+    const char* renderer_asked = std::getenv("SDL_RENDER_DRIVER");
+    const bool graphics_device = graphics_device_present();
+    paint_surface = screensaver_hack || (!graphics_device && !set(renderer_asked));
+    // Where OpenGL is drawn by the processor all the same (on Wayland, which gives SDL no
+    // pixels of the window's own, or a renderer asked for), Mesa's llvmpipe starts a thread for
+    // every core and wakes them all for each frame: for a picture this small one thread does
+    // the same work for half the processor time. Unless the environment says otherwise.
+    if (!graphics_device) setenv("LP_NUM_THREADS", "1", 0);
+    if (paint_surface) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // An X display alone is the one to use: SDL would otherwise go on to Wayland, whose library
+    // complains on standard error, and then to drawing into memory.
+    const char* x_display = std::getenv("DISPLAY");
+    if (set(x_display) && !set(std::getenv("WAYLAND_DISPLAY")) && !set(std::getenv("SDL_VIDEODRIVER"))) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    }
+    // SDL takes a Wayland display's keyboard and pointer for granted and crashes as it starts
+    // on one with no seat; nothing there could end the run from the keyboard or the pointer
+    // anyway.
+    const char* wayland_display = std::getenv("WAYLAND_DISPLAY");
+    if (sdl_may_go_to_wayland() && wayland_display_without_seat(wayland_display)) {
+        problem = std::string("the Wayland display ") + wayland_display + " has no seat, no keyboard or pointer";
+        return false;
+    }
+    // Before SDL's start, which opens the X connection and makes its first round trips on it: a
+    // server lost meanwhile is lost as one lost later is, not by the display library's own
+    // exit. Its handler is one for the whole process, which neither the library (that puts in
+    // its own only where none is set) nor SDL replaces afterwards.
+    end_run_when_display_lost();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        problem = set(x_display) ? std::string("the display ") + x_display + " cannot be opened" : "no display to open it on";
+        return false;
+    }
+    if (const char* driver = SDL_GetCurrentVideoDriver(); !shows_anything(driver)) {
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        problem = set(asked) ? std::string("SDL_VIDEODRIVER=") + asked + " asks for a video driver that shows nothing"
+                             : std::string("SDL's video driver ") + (driver ? driver : "(none)") + " shows nothing";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace frontend
