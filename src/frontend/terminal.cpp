@@ -40,10 +40,12 @@ namespace {
 // time the terminal is taken, before anything else. Taken again after a stop that could not be
 // caught (SIGSTOP), the terminal has the run's own still.
 constexpr std::string_view modes_query = "\x1b[?25$p\x1b[?1000$p\x1b[?1002$p\x1b[?1003$p\x1b[?1006$p";
-// Alternate screen (which also keeps the cursor), mouse reports of every motion in SGR form;
-// then two questions: whether synchronized output is there, and the device attributes, which
-// every terminal answers, so that its answer shows that the ones before have come, if they come.
-constexpr std::string_view take_over_bytes = "\x1b[?1049h\x1b[?1003h\x1b[?1006h\x1b[?2026$p\x1b[c";
+// Alternate screen (which also keeps the cursor); mouse reports of every motion in SGR form; then
+// two questions: whether synchronized output is there, and the device attributes, which every
+// terminal answers, so that its answer shows that the ones before have come, if they come.
+constexpr std::string_view alternate_screen_bytes = "\x1b[?1049h";
+constexpr std::string_view mouse_on_bytes = "\x1b[?1003h\x1b[?1006h";
+constexpr std::string_view take_over_query = "\x1b[?2026$p\x1b[c";
 // After each frame: the device attributes again, whose answer says the terminal has taken the frame.
 constexpr std::string_view frame_taken_query = "\x1b[c";
 constexpr std::string_view mouse_off_bytes = "\x1b[?1006l\x1b[?1003l";
@@ -74,6 +76,16 @@ int input_fd(int tty_fd) {
     return ::open(name ? name : "/dev/tty", O_RDONLY | O_CLOEXEC | O_NOCTTY);
 }
 
+// The terminal whose keys end the run, whose modes it changes and in whose foreground it draws:
+// the picture's, but for one drawn on from elsewhere (`nimbrel > /dev/pts/3`, whose own shell
+// reads its keys and would take the mouse reports and the answers to questions for typing) by a
+// run in the foreground of a terminal of its own on standard input, where whoever started it sits.
+int keys_terminal_fd(int tty_fd) {
+    if (tty_fd != STDOUT_FILENO || !::isatty(STDIN_FILENO)) return tty_fd;
+    if (terminal_read_by_the_run_alone(STDOUT_FILENO) || !terminal_read_by_the_run_alone(STDIN_FILENO)) return tty_fd;
+    return STDIN_FILENO;
+}
+
 ColorDepth color_depth_from_environment() {
     const char* c = std::getenv("COLORTERM");
     if (c && (std::strcmp(c, "truecolor") == 0 || std::strcmp(c, "24bit") == 0)) return ColorDepth::truecolor;
@@ -84,7 +96,8 @@ class TerminalPresenter : public host::Presenter {
 public:
     TerminalPresenter()
         : tty_fd_(terminal_fd()),
-          in_fd_(input_fd(tty_fd_)),
+          keys_fd_(keys_terminal_fd(tty_fd_)),
+          in_fd_(input_fd(keys_fd_)),
           in_is_terminal_(in_fd_ >= 0 && ::isatty(in_fd_)),
           out_is_terminal_(::isatty(STDOUT_FILENO)) {
         style_.depth = color_depth_from_environment();
@@ -147,7 +160,7 @@ private:
         if (!holding()) return;
         // A terminal behind with its frames gets the next one it has room for, against what it shows.
         const auto now = TerminalPacing::Clock::now();
-        if (asks_each_frame_ && !pacing_.ready(now)) return;
+        if (asks_questions_ && !pacing_.ready(now)) return;
         const TerminalSize size = terminal_size(tty_fd_);
         rows_ = size.rows;
         // The pictures and the renderer's memory are kept from frame to frame: a frame allocates
@@ -159,7 +172,7 @@ private:
             renderer_.render(shown_, next_, style_, text ? text_over_.bytes(text_, next_) : std::string_view());
         // A frame that changes nothing is not written, but for the text, which each frame writes again.
         const bool written = text || renderer_.wrote_changes();
-        if (written && asks_each_frame_) {
+        if (written && asks_questions_) {
             frame_.assign(frame).append(frame_taken_query);
             out(frame_);
             pacing_.sent(now);
@@ -172,7 +185,7 @@ private:
     void take_over() {
         if (taken_) return;
         taken_ = true;
-        have_modes_ = tty_fd_ >= 0 && ::tcgetattr(tty_fd_, &saved_modes_) == 0;
+        have_modes_ = keys_fd_ >= 0 && ::tcgetattr(keys_fd_, &saved_modes_) == 0;
         host::job_control_continued();  // a continue from before is no news to this terminal
         seize();
     }
@@ -181,26 +194,30 @@ private:
     // questions. A run in the background leaves the terminal to the shell, and takes it once it
     // is in the foreground.
     void seize() {
-        if (!in_terminal_foreground(tty_fd_)) return;
+        if (!in_terminal_foreground(keys_fd_)) return;
         arm_give_back();
         // A crash or a stop from here on still gives the terminal back first; what goes to
         // standard error meanwhile comes out after it.
         host::termination_set_emergency_restore(&terminal_restore);
         standard_error_hold(tty_fd_);
+        // Every key as it is typed, and, on the picture's own terminal, output as it is: what is
+        // written while the screen is taken ends its lines with CR itself, and the kernel, not
+        // looking for newlines in each frame, writes it for half the cost.
+        const bool picture_modes = have_modes_ && keys_fd_ == tty_fd_;
         if (have_modes_) {
-            // Every key as it is typed, and output as it is: what is written while the screen is
-            // taken ends its lines with CR itself, and the kernel, not looking for newlines in
-            // each frame, writes it for half the cost.
             termios raw = keys_as_typed(saved_modes_);
-            raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-            ::tcsetattr(tty_fd_, TCSANOW, &raw);
+            if (picture_modes) raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+            ::tcsetattr(keys_fd_, TCSANOW, &raw);
         }
-        style_.line_feeds = have_modes_ && out_is_terminal_;
-        if (!std::exchange(modes_asked_, true)) out(modes_query);
-        out(take_over_bytes);
-        // From here on each frame asks, where the answers would reach nobody else. Elsewhere the
-        // frames are written as they come.
-        asks_each_frame_ = terminal_read_by_the_run_alone(tty_fd_);
+        style_.line_feeds = picture_modes && out_is_terminal_;
+        // Questions only where the answers reach nobody else; from here on each frame asks too.
+        // Elsewhere the frames are written as they come, and the modes given back are the usual
+        // ones.
+        asks_questions_ = terminal_read_by_the_run_alone(tty_fd_);
+        if (asks_questions_ && !std::exchange(modes_asked_, true)) out(modes_query);
+        out(alternate_screen_bytes);
+        if (keys_fd_ == tty_fd_) out(mouse_on_bytes);
+        if (asks_questions_) out(take_over_query);
         pacing_.restart(TerminalPacing::Clock::now());
     }
 
@@ -212,7 +229,7 @@ private:
     // in the background, the run goes on unseen. A run asked to end leaves the terminal as it is.
     bool holding() {
         if (!taken_) return false;
-        if (host::termination_signal() == 0 && terminal_to_take(tty_fd_)) take_again();
+        if (host::termination_signal() == 0 && terminal_to_take(keys_fd_)) take_again();
         return terminal_restore_armed();
     }
 
@@ -241,7 +258,7 @@ private:
         bool ask = false;
         {
             host::StopsHeld held;
-            ask = tty_fd_ >= 0 && !input_closed_ && terminal_restore_armed() && in_terminal_foreground(tty_fd_);
+            ask = asks_questions_ && !input_closed_ && terminal_restore_armed() && in_terminal_foreground(tty_fd_);
             // Mouse reports and answers still on their way would reach the shell: ask once more
             // and wait for that answer, which comes after all of them.
             if (ask) out(std::string(mouse_off_bytes) + std::string(status_query));
@@ -311,7 +328,7 @@ private:
         return bytes;
     }
 
-    void arm_give_back() { terminal_restore_arm(STDOUT_FILENO, give_back_bytes(), tty_fd_, have_modes_ ? &saved_modes_ : nullptr); }
+    void arm_give_back() { terminal_restore_arm(STDOUT_FILENO, give_back_bytes(), keys_fd_, have_modes_ ? &saved_modes_ : nullptr); }
 
     // Whether the terminal said the mode was in that state before the run.
     bool was(int mode, int state) const {
@@ -342,7 +359,7 @@ private:
                 pacing_.answered(TerminalPacing::Clock::now());
                 // A terminal that answers: a give-back from a signal handler waits for the answers
                 // still on their way. One that does not is not waited for.
-                if (asks_each_frame_ && in_is_terminal_ && !input_closed_) terminal_restore_await_answers(in_fd_);
+                if (asks_questions_ && in_is_terminal_ && !input_closed_) terminal_restore_await_answers(in_fd_);
                 break;
             case TerminalEvent::Kind::status_report:  // awaited only as the terminal is given back
             case TerminalEvent::Kind::typed:          // decoded into its keys already
@@ -358,7 +375,8 @@ private:
         if (event.button == TerminalEvent::Button::right) host::mouse_host_button(host::MouseButton::right, event.pressed);
     }
 
-    const int tty_fd_;
+    const int tty_fd_;   // the picture's
+    const int keys_fd_;  // the keyboard's, the same but from elsewhere
     const int in_fd_;
     const bool in_is_terminal_;  // known at the start: a terminal that has hung up no longer says so
     const bool out_is_terminal_;
@@ -369,7 +387,7 @@ private:
     bool cursor_hidden_ = false;
     bool input_closed_ = false;
     TerminalPacing pacing_;
-    bool asks_each_frame_ = false;  // whether each frame asks the terminal to answer once it has it
+    bool asks_questions_ = false;  // of the picture's terminal, whose answers come to the run alone; each frame asks then
     bool modes_asked_ = false;
     std::map<int, int> modes_before_;  // of the modes asked before the run, the state the terminal said
     std::string pending_;

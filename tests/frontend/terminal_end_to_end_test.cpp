@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <termios.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -705,7 +706,11 @@ TEST(TerminalEndToEndAnswers, TheCursorAndTheMouseReportsComeBackAsTheyWere) {
     }
 }
 
-TEST(TerminalEndToEndElsewhere, TheKeysAreThoseOfTheTerminalThePictureIsOn) {
+// Drawn on another terminal (`nimbrel > /dev/pts/3`), whose own shell reads its keys: the keys
+// that end the run are those of the terminal it was started from, in whose foreground it runs, and
+// whose modes come back as they were. The other terminal is neither read nor asked anything, nor
+// sent mouse reports: its shell would take them and the answers for typing.
+TEST(TerminalEndToEndElsewhere, TheKeysAreThoseOfTheTerminalItWasStartedFrom) {
     auto open_pty = [](int& master, std::string& name) {
         master = ::posix_openpt(O_RDWR | O_NOCTTY);
         return master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0 && (name = ::ptsname(master), true);
@@ -713,12 +718,17 @@ TEST(TerminalEndToEndElsewhere, TheKeysAreThoseOfTheTerminalThePictureIsOn) {
     int started_master = -1, shown_master = -1;
     std::string started, shown;
     ASSERT_TRUE(open_pty(started_master, started) && open_pty(shown_master, shown));
+    const int started_terminal = ::open(started.c_str(), O_RDWR | O_NOCTTY);  // to see its modes
+    ASSERT_GE(started_terminal, 0);
+    termios before{};
+    ASSERT_EQ(::tcgetattr(started_terminal, &before), 0);
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::setsid();
         const int in = ::open(started.c_str(), O_RDWR);  // the controlling terminal, as a shell's
         const int out = ::open(shown.c_str(), O_WRONLY | O_NOCTTY);
         if (in < 0 || out < 0 || ::dup2(in, STDIN_FILENO) < 0 || ::dup2(out, STDOUT_FILENO) < 0) ::_exit(100);
+        ::tcsetpgrp(STDIN_FILENO, ::getpgrp());  // the run in its foreground, as a shell puts it
         for (const char* name : {"NIMBREL_CLOCK", "NIMBREL_CAPTURE", "NIMBREL_MACHINE", "DISPLAY", "WAYLAND_DISPLAY"}) unsetenv(name);
         setenv("NIMBREL_DISPLAY", "terminal", 1);
         setenv("LANG", "C.UTF-8", 1);
@@ -736,27 +746,41 @@ TEST(TerminalEndToEndElsewhere, TheKeysAreThoseOfTheTerminalThePictureIsOn) {
         }
     });
     EXPECT_TRUE(eventually([&] { return drawn.load() > 1000; }, 15s));
-    ASSERT_EQ(::write(started_master, "x", 1), 1);
+    termios during{};
+    ASSERT_EQ(::tcgetattr(started_terminal, &during), 0);
+    EXPECT_EQ(during.c_lflag & ICANON, 0u) << "the keys of the terminal it was started from not taken as typed";
+    ASSERT_EQ(::write(shown_master, "x\n", 2), 2);
     struct timespec pause{0, 500'000'000};
     nanosleep(&pause, nullptr);
-    EXPECT_FALSE(process_gone(pid)) << "ended by a key of the terminal it was started from";
-    ASSERT_EQ(::write(shown_master, "x", 1), 1);
+    EXPECT_FALSE(process_gone(pid)) << "ended by a key of the terminal another shell reads";
+    ASSERT_EQ(::write(started_master, "x", 1), 1);
     int wstatus = 0;
     const bool ended = eventually([&] { return ::waitpid(pid, &wstatus, WNOHANG) == pid; }, 10s);
     if (!ended) {
         ::kill(pid, SIGKILL);
         ::waitpid(pid, &wstatus, 0);
     }
-    EXPECT_TRUE(ended) << "not ended by a key of the terminal it is on";
+    EXPECT_TRUE(ended) << "not ended by a key of the terminal it was started from";
     EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0) << wstatus;
+    termios after{};
+    ASSERT_EQ(::tcgetattr(started_terminal, &after), 0);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    // What was typed there is still there for its shell.
+    const int shown_terminal = ::open(shown.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    char typed[8] = {};
+    EXPECT_EQ(::read(shown_terminal, typed, sizeof typed), 2);
+    EXPECT_STREQ(typed, "x\n");
+    ::close(shown_terminal);
     ::close(shown_master);
     reader.join();
+    ::close(started_terminal);
     ::close(started_master);
-    // A shell reads that terminal too: its frames ask nothing of it, whose answers would be typed
-    // into that shell. The questions of the take-over alone.
-    size_t questions = 0;
-    for (size_t at = 0; (at = shown_bytes.find("\x1b[c", at)) != std::string::npos; at += 3) ++questions;
-    EXPECT_EQ(questions, 1u);
+    for (const char* question : {"\x1b[c", "$p", "\x1b[5n", "\x1b[?1003h"}) {
+        EXPECT_EQ(shown_bytes.find(question), std::string::npos) << question + 1;
+    }
+    EXPECT_NE(shown_bytes.find("\x1b[?1049h"), std::string::npos);
+    EXPECT_NE(shown_bytes.find("\x1b[?1049l"), std::string::npos);
 }
 
 // A terminal that does not know its size (serial consoles report 0x0) still shows the star field,
