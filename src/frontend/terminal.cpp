@@ -51,9 +51,6 @@ constexpr std::string_view frame_taken_query = "\x1b[c";
 constexpr std::string_view mouse_off_bytes = "\x1b[?1006l\x1b[?1003l";
 constexpr int cursor_mode = 25;
 constexpr std::array<int, 4> mouse_modes = {1000, 1002, 1003, 1006};
-// Asked last, when the terminal is given back: its answer comes after those of every question
-// asked before, and is told from theirs by its kind, whatever a stop dropped of them meanwhile.
-constexpr std::string_view status_query = "\x1b[5n";
 constexpr std::string_view clear_bytes = "\x1b[m\x1b[2J";
 constexpr int synchronized_output_mode = 2026;
 
@@ -255,33 +252,7 @@ private:
     void give_back() {
         if (!taken_) return;
         taken_ = false;
-        bool ask = false;
-        {
-            host::StopsHeld held;
-            ask = asks_questions_ && !input_closed_ && terminal_restore_armed() && in_terminal_foreground(tty_fd_);
-            // Mouse reports and answers still on their way would reach the shell: ask once more
-            // and wait for that answer, which comes after all of them.
-            if (ask) out(std::string(mouse_off_bytes) + std::string(status_query));
-        }
-        if (ask) {
-            bool answered = false;
-            const auto patience = std::chrono::milliseconds(pacing_.answers() ? 1000 : 300);
-            auto deadline = std::chrono::steady_clock::now() + patience;
-            // A terminal that is gone answers nothing, and a stop meanwhile has given it back.
-            while (!answered && !input_closed_ && terminal_restore_armed()) {
-                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-                if (left.count() <= 0) break;
-                read_waiting(static_cast<int>(left.count()));
-                for (const TerminalEvent& event : decode(true)) {
-                    if (event.kind == TerminalEvent::Kind::status_report) answered = true;
-                    // Still taking the last frames, on a slow link: the last answer is yet to come.
-                    if (event.kind == TerminalEvent::Kind::device_attributes) {
-                        deadline = std::chrono::steady_clock::now() + patience;
-                    }
-                    if (event.kind == TerminalEvent::Kind::mode_report) mode_reported(event);
-                }
-            }
-        }
+        await_last_answer();
         {
             host::StopsHeld held;
             terminal_restore_await_answers(-1);  // awaited above, where there was anything to await
@@ -292,6 +263,32 @@ private:
         shown_ = {};
         text_.clear();
         text_over_.forget();
+    }
+
+    // Mouse reports and answers still on their way would reach the shell: the terminal is asked
+    // once more, and its answer, which comes after all of them, awaited; where the terminal may be
+    // asked, and is still the run's.
+    void await_last_answer() {
+        {
+            host::StopsHeld held;
+            if (!asks_questions_ || input_closed_ || !terminal_restore_armed() || !in_terminal_foreground(tty_fd_)) return;
+            out(std::string(mouse_off_bytes) + std::string(status_query));
+        }
+        bool answered = false;
+        const auto patience = std::chrono::milliseconds(pacing_.answers() ? 1000 : 300);
+        auto deadline = std::chrono::steady_clock::now() + patience;
+        // A terminal that is gone answers nothing, and a stop meanwhile has given it back.
+        while (!answered && !input_closed_ && terminal_restore_armed()) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) break;
+            read_waiting(static_cast<int>(left.count()));
+            for (const TerminalEvent& event : decode(true)) {
+                if (event.kind == TerminalEvent::Kind::status_report) answered = true;
+                // Still taking the last frames, on a slow link: the last answer is yet to come.
+                if (event.kind == TerminalEvent::Kind::device_attributes) deadline = std::chrono::steady_clock::now() + patience;
+                if (event.kind == TerminalEvent::Kind::mode_report) mode_reported(event);
+            }
+        }
     }
 
     // Appends what waits on the input (waiting up to `timeout_ms` for the first byte); true when

@@ -55,8 +55,6 @@ void terminal_restore_arm(int out_fd, std::string_view bytes, int tty_fd, const 
 
 namespace {
 
-// A question asked last, whose answer comes after those of every question before it.
-constexpr std::string_view status_query = "\x1b[5n";
 constexpr std::string_view status_answer = "\x1b[0n";
 constexpr long answer_patience_ms = 500;
 

@@ -5,6 +5,10 @@
 
 namespace frontend {
 
+// Asked last, when the terminal is given back: its answer comes after those of every question
+// asked before, and is told from theirs by its kind, whatever a stop dropped of them meanwhile.
+inline constexpr std::string_view status_query = "\x1b[5n";
+
 // The terminal as it was before the run, given back in one step. The bytes and the saved modes
 // are kept from the moment the terminal is taken over, so that the step itself is one write, one
 // tcsetattr and the release of standard error: fit to be called from a signal handler, and
