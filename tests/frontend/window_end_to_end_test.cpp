@@ -1433,18 +1433,48 @@ TEST(WindowModule, AModuleOfOtherSourcesIsNotUsed) {
 }
 #endif
 
+// The one line says why in the user's terms, whatever SDL tried on its way: no library's own
+// complaints (Wayland's about XDG_RUNTIME_DIR among them), nor the blame put on a display that was
+// not the one tried.
 TEST(WindowFallback, WithoutAWindowTheRunGoesOnAndSaysWhy) {
-    Child nimbrel({NIMBREL_BINARY, "-t=0"}, {"NIMBREL_DISPLAY=fullscreen", "NIMBREL_CLOCK=1000", "NIMBREL_CAPTURE=",
-                                            "DISPLAY=:nowhere", "WAYLAND_DISPLAY=", "XSCREENSAVER_WINDOW=", "SDL_VIDEODRIVER=",
-                                            "LSAN_OPTIONS=suppressions=" NIMBREL_SOURCE_DIR "/tests/frontend/third_party_leaks.supp:print_suppressions=0"});
-    EXPECT_EQ(nimbrel.wait(20s), std::optional<int>(1));
+    char runtime_directory[] = "/tmp/nimbrel-runtime-XXXXXX";
+    ASSERT_NE(::mkdtemp(runtime_directory), nullptr);
+    const std::string runtime = std::string("XDG_RUNTIME_DIR=") + runtime_directory;
+    struct Case {
+        std::vector<std::string> environment;
+        const char* why;  // the reason given, up to its end or to SDL's own words
+    };
+    const Case cases[] = {
+        {{"DISPLAY=:nowhere", "XDG_RUNTIME_DIR="}, "the display :nowhere cannot be opened); "},
+        {{"DISPLAY=", "XDG_RUNTIME_DIR="}, "neither DISPLAY nor WAYLAND_DISPLAY is set); "},
+        // A connection handed over is a display, one that is no longer there.
+        {{"DISPLAY=", "WAYLAND_SOCKET=987", runtime}, "the Wayland connection handed over in WAYLAND_SOCKET cannot be used); "},
+        {{"DISPLAY=", "WAYLAND_DISPLAY=nimbrel-nowhere", runtime}, "the Wayland display nimbrel-nowhere cannot be opened); "},
+        // The driver asked for is tried, and it is the one that did not start, not the X display.
+        {{"DISPLAY=:nowhere", "SDL_VIDEODRIVER=wayland", runtime},
+         "the video driver SDL_VIDEODRIVER=wayland asks for cannot be started: "},
+        {{"DISPLAY=", "SDL_VIDEODRIVER=x11", "XDG_RUNTIME_DIR="}, "the video driver SDL_VIDEODRIVER=x11 asks for cannot be started: "},
+        {{"DISPLAY=:nowhere", "SDL_VIDEODRIVER=x11", "XDG_RUNTIME_DIR="}, "the display :nowhere cannot be opened); "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::vector<std::string> environment{"NIMBREL_DISPLAY=fullscreen", "NIMBREL_CLOCK=1000", "NIMBREL_CAPTURE=",
+                                             "WAYLAND_DISPLAY=", "WAYLAND_SOCKET=", "XSCREENSAVER_WINDOW=", "SDL_VIDEODRIVER=",
+                                             "LSAN_OPTIONS=suppressions=" NIMBREL_SOURCE_DIR "/tests/frontend/third_party_leaks.supp:print_suppressions=0"};
+        environment.insert(environment.end(), c.environment.begin(), c.environment.end());
+        Child nimbrel({NIMBREL_BINARY, "-t=0"}, environment);
+        EXPECT_EQ(nimbrel.wait(20s), std::optional<int>(1));
 #ifdef NIMBREL_HAVE_SDL2
-    const char* why = "the display :nowhere cannot be opened";
+        const std::string why = c.why;
 #else
-    const char* why = "this build has no window";
+        const std::string why = "this build has no window); ";
 #endif
-    // That line and nothing else: no library's own complaints.
-    EXPECT_EQ(nimbrel.output(), std::string("nimbrel: no window can be opened (") + why + "); showing nothing\n");
+        const std::string output = nimbrel.output();
+        EXPECT_EQ(output.rfind("nimbrel: no window can be opened (" + why, 0), 0u) << output;
+        EXPECT_TRUE(output.ends_with("); showing nothing\n")) << output;
+        EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+    }
+    fs::remove_all(runtime_directory);
 }
 
 #ifdef NIMBREL_HAVE_SDL2

@@ -38,6 +38,33 @@ bool sdl_may_go_to_wayland() {
     return !set(driver) || strcasestr(driver, "wayland") != nullptr;
 }
 
+// Whether the environment names a display SDL could open a window on. Without one SDL would go
+// through its drivers for nothing (Wayland's library complaining on standard error on its way)
+// and end in one that draws into memory. The daemon's window is an X window: only DISPLAY counts.
+bool display_named(bool screensaver_hack) {
+    if (set(std::getenv("DISPLAY"))) return true;
+    return !screensaver_hack && (set(std::getenv("WAYLAND_DISPLAY")) || set(std::getenv("WAYLAND_SOCKET")));
+}
+
+// Why SDL found no display to show a window on: it could open none of those the environment
+// names (and went on to a driver that draws into memory, or to none), or the driver the user asked
+// for did not start. SDL's own reason is that driver's name and "not available"; for X the
+// display that could not be opened says more.
+std::string why_no_display() {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const char* x_display = std::getenv("DISPLAY");
+    if (set(x_display) && (!set(asked) || strcasecmp(asked, "x11") == 0)) {
+        return std::string("the display ") + x_display + " cannot be opened";
+    }
+    if (set(asked)) {
+        return std::string("the video driver SDL_VIDEODRIVER=") + asked + " asks for cannot be started: " + SDL_GetError();
+    }
+    if (const char* wayland_display = std::getenv("WAYLAND_DISPLAY"); set(wayland_display)) {
+        return std::string("the Wayland display ") + wayland_display + " cannot be opened";
+    }
+    return "the Wayland connection handed over in WAYLAND_SOCKET cannot be used";
+}
+
 }  // namespace
 
 bool start_sdl_video(WindowKind kind, bool screensaver_hack, bool& paint_surface, std::string& problem) {
@@ -77,6 +104,11 @@ bool start_sdl_video(WindowKind kind, bool screensaver_hack, bool& paint_surface
     // the same work for half the processor time. Unless the environment says otherwise.
     if (!graphics_device) setenv("LP_NUM_THREADS", "1", 0);
     if (paint_surface) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // A video driver the user asks for is tried all the same: it may need no display.
+    if (!set(std::getenv("SDL_VIDEODRIVER")) && !display_named(screensaver_hack)) {
+        problem = screensaver_hack ? "DISPLAY is not set" : "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return false;
+    }
     // An X display alone is the one to use: SDL would otherwise go on to Wayland, whose library
     // complains on standard error, and then to drawing into memory.
     const char* x_display = std::getenv("DISPLAY");
@@ -97,13 +129,13 @@ bool start_sdl_video(WindowKind kind, bool screensaver_hack, bool& paint_surface
     // its own only where none is set) nor SDL replaces afterwards.
     end_run_when_display_lost();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        problem = set(x_display) ? std::string("the display ") + x_display + " cannot be opened" : "no display to open it on";
+        problem = why_no_display();
         return false;
     }
     if (const char* driver = SDL_GetCurrentVideoDriver(); !shows_anything(driver)) {
         const char* asked = std::getenv("SDL_VIDEODRIVER");
         problem = set(asked) ? std::string("SDL_VIDEODRIVER=") + asked + " asks for a video driver that shows nothing"
-                             : std::string("SDL's video driver ") + (driver ? driver : "(none)") + " shows nothing";
+                             : why_no_display();
         return false;
     }
     return true;
