@@ -20,14 +20,22 @@ void velocity_draw(Point& point) {
     }
 }
 
+void reborn_near_centre(Point& point) {
+    point.x = static_cast<int16_t>(299 + random_below(41));
+    point.y = static_cast<int16_t>(179 + random_below(41));
+    point.shape = 0;
+    velocity_draw(point);
+}
+
 // Now and then a star comes in from an edge instead, heading for the centre, drawn as a plus.
 void enter_from_edge(Point& point) {
-    if (random_below(2) == 0) {
-        point.x = static_cast<int16_t>(random_below(right_edge));
+    const int h = random_below(2);
+    if (h == 0) {  // the top or the bottom edge
+        point.x = static_cast<int16_t>(random_below(639));  // 0..638
         point.y = static_cast<int16_t>(random_below(2) == 1 ? bottom_edge : 0);
-    } else {
+    } else {  // the left or the right edge
         point.x = static_cast<int16_t>(random_below(2) == 1 ? right_edge : 0);
-        point.y = static_cast<int16_t>(random_below(bottom_edge));
+        point.y = static_cast<int16_t>(random_below(399));  // 0..398
     }
     point.shape = 2;
     point.dx = static_cast<int8_t>((centre_x - point.x) / 20);
@@ -35,14 +43,12 @@ void enter_from_edge(Point& point) {
 }
 
 void point_reborn(Point& point) {
-    if (random_below(edge_odds) == 0) {
+    const int e = random_below(edge_odds);
+    if (e != 0) {
+        reborn_near_centre(point);
+    } else {
         enter_from_edge(point);
-        return;
     }
-    point.x = static_cast<int16_t>(299 + random_below(41));
-    point.y = static_cast<int16_t>(179 + random_below(41));
-    point.shape = 0;
-    velocity_draw(point);
 }
 
 void point_draw(const Point& point) {
