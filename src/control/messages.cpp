@@ -95,7 +95,5 @@ void show_usage() {
     for (int i = 0; i < usage_line_count; ++i) console_write(lines[i]);
 }
 
-void messages_reset() {
-    error_text_en[0] = '\0';
-    error_text_ja[0] = '\0';
-}
+// Storing the empty text fills both buffers with zeros, every byte as a fresh process has them.
+void messages_reset() { store_error_text("", ""); }

@@ -5,12 +5,22 @@
 #include "control/messages.h"
 #include "control/settings.h"
 
-int option_cursor = 1;
+namespace {
+
+// Entry 0 is the program's name, so the search begins at 1; until options_set_arguments there
+// is no list. options_reset puts the same values back.
+constexpr int first_option_argument = 1;
+constexpr int initial_argument_count = 0;
+constexpr const char* const* initial_argument_values = nullptr;
+
+}  // namespace
+
+int option_cursor = first_option_argument;
 
 namespace {
 
-int argument_count = 0;
-const char* const* argument_values = nullptr;
+int argument_count = initial_argument_count;
+const char* const* argument_values = initial_argument_values;
 
 // A DOS command line never carried a longer argument; longer ones are cut.
 constexpr size_t option_copy_room = 127;
@@ -46,7 +56,13 @@ void take_number(const char* value, T& setting, int16_t highest = 32767) {
 void options_set_arguments(int count, const char* const* values) {
     argument_count = count;
     argument_values = values;
-    option_cursor = 1;
+    option_cursor = first_option_argument;
+}
+
+void options_reset() {
+    argument_count = initial_argument_count;
+    argument_values = initial_argument_values;
+    option_cursor = first_option_argument;
 }
 
 int16_t next_option(char* name, char* value) {

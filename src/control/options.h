@@ -15,3 +15,6 @@ int16_t next_option(char* name, char* value);
 
 // Reads every option into the settings: 0 to go on, -1 to stop (usage shown or error stored).
 int16_t read_options();
+
+// Back to no argument list and the cursor at its start, as in a fresh process.
+void options_reset();

@@ -11,7 +11,7 @@
 void program_reset() {
     settings_reset();
     messages_reset();
-    option_cursor = 1;
+    options_reset();
     stars = nullptr;
     points = nullptr;
     stop_check_reset();

@@ -6,11 +6,23 @@
 #include "platform/machine.h"
 #include "platform/mouse.h"
 
-uint16_t mouse_origin_set = 0;
-int16_t mouse_origin_x = 0;
-int16_t mouse_origin_y = 0;
-uint16_t time_start_set = 0;
-int32_t time_start = 0;
+namespace {
+
+// Before the first check: neither the pointer's place nor the start of the time is known yet.
+// stop_check_reset puts the same values back.
+constexpr uint16_t initial_mouse_origin_set = 0;
+constexpr int16_t initial_mouse_origin_x = 0;
+constexpr int16_t initial_mouse_origin_y = 0;
+constexpr uint16_t initial_time_start_set = 0;
+constexpr int32_t initial_time_start = 0;
+
+}  // namespace
+
+uint16_t mouse_origin_set = initial_mouse_origin_set;
+int16_t mouse_origin_x = initial_mouse_origin_x;
+int16_t mouse_origin_y = initial_mouse_origin_y;
+uint16_t time_start_set = initial_time_start_set;
+int32_t time_start = initial_time_start;
 
 namespace {
 
@@ -63,9 +75,9 @@ uint16_t time_check() {
 }
 
 void stop_check_reset() {
-    mouse_origin_set = 0;
-    mouse_origin_x = 0;
-    mouse_origin_y = 0;
-    time_start_set = 0;
-    time_start = 0;
+    mouse_origin_set = initial_mouse_origin_set;
+    mouse_origin_x = initial_mouse_origin_x;
+    mouse_origin_y = initial_mouse_origin_y;
+    time_start_set = initial_time_start_set;
+    time_start = initial_time_start;
 }

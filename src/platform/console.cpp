@@ -1,14 +1,12 @@
 #include "platform/console.h"
 
-#include <iconv.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 #include <csignal>
-#include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/host/input.h"
 #include "platform/host/machine_state.h"
@@ -20,64 +18,17 @@
 namespace {
 
 // A failed write goes unnoticed, as it did on the original system.
-void write_all(const char* bytes, size_t length) { host::write_all(STDOUT_FILENO, std::string_view(bytes, length)); }
+void write_all(std::string_view bytes) { host::write_all(STDOUT_FILENO, bytes); }
 
-bool is_ascii(const char* text, size_t length) {
-    for (size_t i = 0; i < length; ++i) {
-        if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
-    }
-    return true;
+bool is_ascii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// A terminal shows the texts in its own character set; the program's texts are Shift-JIS.
-struct TerminalCharset {
-    bool shift_jis = false;
-    iconv_t converter = reinterpret_cast<iconv_t>(-1);  // none to be had where -1
-};
-const TerminalCharset& charset_converter() {
-    static const TerminalCharset charset = [] {
-        const std::string name = host::terminal_charset();
-        if (host::is_shift_jis(name)) return TerminalCharset{true};
-        return TerminalCharset{false, iconv_open(name.c_str(), "CP932")};
-    }();
-    return charset;
-}
-
-// The bytes of the Shift-JIS character that `lead` begins.
-size_t shift_jis_length(unsigned char lead) { return lead < 0x80 || (lead >= 0xA1 && lead <= 0xDF) ? 1 : 2; }
-
-// Writes the text in the terminal's character set; false where that is Shift-JIS itself. A
-// character the terminal has no place for comes out as '?': its raw bytes would be other
-// characters there, or controls (in ISO 8859 many Shift-JIS bytes are).
-bool write_converted(const char* text, size_t length) {
-    const TerminalCharset& charset = charset_converter();
-    if (charset.shift_jis) return false;
-    std::string out;
-    const bool can_convert = charset.converter != reinterpret_cast<iconv_t>(-1);
-    if (can_convert) iconv(charset.converter, nullptr, nullptr, nullptr, nullptr);
-    size_t at = 0;
-    while (at < length) {
-        if (can_convert) {
-            char buffer[256];
-            char* in = const_cast<char*>(text + at);
-            size_t in_left = length - at;
-            char* to = buffer;
-            size_t out_left = sizeof buffer;
-            const bool all = iconv(charset.converter, &in, &in_left, &to, &out_left) != static_cast<size_t>(-1);
-            const int error = errno;
-            out.append(buffer, sizeof buffer - out_left);
-            at = length - in_left;
-            if (all || (at < length && error == E2BIG)) continue;
-        } else if (static_cast<unsigned char>(text[at]) < 0x80) {
-            out += text[at++];
-            continue;
-        }
-        if (at >= length) break;
-        out += '?';
-        at += std::min(shift_jis_length(static_cast<unsigned char>(text[at])), length - at);
-    }
-    write_all(out.data(), out.size());
-    return true;
+// What standard output takes for a text: on a terminal whose character set is not Shift-JIS,
+// the text in that set; elsewhere its bytes unchanged.
+std::optional<std::string> converted_for_standard_output(std::string_view text) {
+    if (is_ascii(text) || !::isatty(STDOUT_FILENO)) return std::nullopt;
+    return host::shift_jis_for_terminal(text);
 }
 
 // Once the host has asked the run to end, it winds down silently.
@@ -87,17 +38,18 @@ bool silenced() { return host::termination_signal() != 0; }
 
 void console_write(const char* text) {
     if (silenced()) return;
-    size_t length = std::strlen(text);
-    if (host::presenter().text_write(std::string_view(text, length))) return;
-    if (!is_ascii(text, length) && ::isatty(STDOUT_FILENO) && write_converted(text, length)) return;
-    write_all(text, length);
+    const std::string_view bytes(text);
+    if (host::presenter().text_write(bytes)) return;
+    const std::optional<std::string> converted = converted_for_standard_output(bytes);
+    write_all(converted ? *converted : bytes);
 }
 
 void console_putc(uint8_t ch) {
     if (silenced()) return;
-    char byte = static_cast<char>(ch);
-    if (host::presenter().text_write(std::string_view(&byte, 1))) return;
-    write_all(&byte, 1);
+    const char byte = static_cast<char>(ch);
+    const std::string_view bytes(&byte, 1);
+    if (host::presenter().text_write(bytes)) return;
+    write_all(bytes);
 }
 
 uint16_t console_poll_key() {

@@ -5,6 +5,7 @@
 #include "platform/graphics.h"
 #include "platform/host/clock.h"
 #include "platform/host/machine_state.h"
+#include "platform/machine.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ void gfx_color(uint16_t mode, uint16_t color) {
     // written takes the low four bits of the colour. On the PC-98 bit 7 of the mode switches the
     // charger on.
     s.draw_color = static_cast<uint8_t>(color & 0x0F);
-    if (host::is_pc98(host::machine().config.machine) && (mode & 0x80) != 0) s.charger_on = true;
+    if (machine_is_pc98() && (mode & 0x80) != 0) s.charger_on = true;
 }
 
 void gfx_color_end() { screen().charger_on = false; }

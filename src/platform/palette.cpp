@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/host/dos_memory.h"
 #include "platform/host/machine_state.h"
 #include "platform/host/presenter.h"
 #include "platform/machine.h"
@@ -29,12 +30,9 @@ uint8_t at_brightness(uint8_t byte, int bits, int brightness) {
     return static_cast<uint8_t>(sent);
 }
 
-constexpr char resident_tag[10] = "pal98 grb";  // with its zero byte
-constexpr size_t resident_block_bytes = 64;
-
 bool is_resident_palette(const host::DosBlock& block) {
-    return block.allocated && block.data.size() >= resident_block_bytes &&
-           std::memcmp(block.data.data(), resident_tag, sizeof resident_tag) == 0;
+    using namespace host::resident_palette;
+    return block.allocated && block.data.size() >= block_bytes && std::memcmp(block.data.data(), tag, sizeof tag) == 0;
 }
 
 uint8_t full_byte(uint8_t nibble) { return static_cast<uint8_t>(nibble * 17); }
@@ -64,10 +62,11 @@ void palette_apply() {
 void palette_reload_resident() {
     for (const host::DosBlock& block : host::machine().dos.chain) {
         if (!is_resident_palette(block)) continue;
-        palette_brightness = block.data[10];
+        using namespace host::resident_palette;
+        palette_brightness = block.data[brightness_at];
         for (size_t c = 0; c < 16; ++c) {
-            const uint8_t* grb = block.data.data() + 16 + 3 * c;
-            palette_table[c] = {full_byte(grb[1]), full_byte(grb[0]), full_byte(grb[2])};
+            const uint8_t* color = block.data.data() + colors_at + color_bytes * c;
+            palette_table[c] = {full_byte(color[red_at]), full_byte(color[green_at]), full_byte(color[blue_at])};
         }
     }
 }

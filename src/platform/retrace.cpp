@@ -28,6 +28,15 @@ Counted count_retraces(Counted c, uint32_t now, uint16_t step) {
     return {static_cast<uint16_t>(c.count + (passed - uncounted)), static_cast<uint16_t>(sum), now};
 }
 
+// True once the run is asked to end from outside. Whatever a frame still waits for has then passed:
+// the count is set past any target, so the next check comes at once even with thousands of
+// retraces a frame.
+bool cut_short_when_asked_to_end() {
+    if (host::termination_signal() == 0) return false;
+    retrace_count = 0xFFFF;
+    return true;
+}
+
 }  // namespace
 
 uint16_t RetraceCount::load() const {
@@ -66,12 +75,7 @@ void retrace_stop() {
 }
 
 void retrace_wait() {
-    // Asked to end from outside: whatever the frame still waits for has all passed, so the next
-    // check comes at once even with thousands of retraces a frame.
-    if (host::termination_signal() != 0) {
-        retrace_count = 0xFFFF;
-        return;
-    }
+    if (cut_short_when_asked_to_end()) return;
     if (!counting) {
         host::retrace_source_wait();
         return;
@@ -84,10 +88,7 @@ void retrace_wait() {
 
 void retrace_wait_until(uint16_t target) {
     for (;;) {
-        if (host::termination_signal() != 0) {
-            retrace_count = 0xFFFF;
-            return;
-        }
+        if (cut_short_when_asked_to_end()) return;
         // The grid is read before the count: a retrace that begins between the two is then in
         // the count but not in `begun`, and the wait below ends one early (and goes round once
         // more) instead of one late.

@@ -33,6 +33,18 @@ void give_back_graphics_pc_at() {
     gfx_close();
 }
 
+// textscreen_restore shows the cursor as well; without a saved copy the cursor comes back only
+// if it was shown before the start.
+void give_back_text_pc98() {
+    if (cursor_was_shown == 1) cursor_show();
+    textscreen_restore();
+}
+
+void give_back_text_pc_at() {
+    cursor_show();
+    textscreen_restore();
+}
+
 }  // namespace
 
 void display_end() {
@@ -45,8 +57,9 @@ void display_end() {
         give_back_graphics_pc_at();
     }
 
-    // The restore shows the cursor; without a saved copy on the PC-98 it comes back only if it
-    // was shown before.
-    if (!machine_is_pc98() || cursor_was_shown == 1) cursor_show();
-    textscreen_restore();
+    if (machine_is_pc98()) {
+        give_back_text_pc98();
+    } else {
+        give_back_text_pc_at();
+    }
 }

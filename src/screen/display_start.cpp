@@ -8,12 +8,20 @@
 #include "platform/textscreen.h"
 #include "screen/display.h"
 
-uint16_t gfx_was_shown = 0;
-int16_t cursor_was_shown = 0;
+namespace {
+
+// Nothing found yet, and all the PC/AT ever holds; display_reset puts the same values back.
+constexpr uint16_t initial_gfx_was_shown = 0;
+constexpr int16_t initial_cursor_was_shown = 0;
+
+}  // namespace
+
+uint16_t gfx_was_shown = initial_gfx_was_shown;
+int16_t cursor_was_shown = initial_cursor_was_shown;
 
 void display_reset() {
-    gfx_was_shown = 0;
-    cursor_was_shown = 0;
+    gfx_was_shown = initial_gfx_was_shown;
+    cursor_was_shown = initial_cursor_was_shown;
 }
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "control/settings.h"
 #include "platform/graphics.h"
-#include "starfield/random_draw.h"
+#include "platform/random.h"
 #include "starfield/screen_area.h"
 #include "starfield/star_color.h"
 
@@ -15,19 +15,27 @@ void velocity_draw(Point& point) {
     point.dx = 0;
     point.dy = 0;
     while (point.dx == 0 && point.dy == 0) {
-        point.dx = static_cast<int8_t>(draw_below(21) - 10);
-        point.dy = static_cast<int8_t>(draw_below(21) - 10);
+        point.dx = static_cast<int8_t>(random_below(21) - 10);
+        point.dy = static_cast<int8_t>(random_below(21) - 10);
     }
+}
+
+void reborn_near_centre(Point& point) {
+    point.x = static_cast<int16_t>(299 + random_below(41));
+    point.y = static_cast<int16_t>(179 + random_below(41));
+    point.shape = 0;
+    velocity_draw(point);
 }
 
 // Now and then a star comes in from an edge instead, heading for the centre, drawn as a plus.
 void enter_from_edge(Point& point) {
-    if (draw_below(2) == 0) {
-        point.x = static_cast<int16_t>(draw_below(right_edge));
-        point.y = static_cast<int16_t>(draw_below(2) == 1 ? bottom_edge : 0);
-    } else {
-        point.x = static_cast<int16_t>(draw_below(2) == 1 ? right_edge : 0);
-        point.y = static_cast<int16_t>(draw_below(bottom_edge));
+    const int h = random_below(2);
+    if (h == 0) {  // the top or the bottom edge
+        point.x = static_cast<int16_t>(random_below(639));  // 0..638
+        point.y = static_cast<int16_t>(random_below(2) == 1 ? bottom_edge : 0);
+    } else {  // the left or the right edge
+        point.x = static_cast<int16_t>(random_below(2) == 1 ? right_edge : 0);
+        point.y = static_cast<int16_t>(random_below(399));  // 0..398
     }
     point.shape = 2;
     point.dx = static_cast<int8_t>((centre_x - point.x) / 20);
@@ -35,14 +43,12 @@ void enter_from_edge(Point& point) {
 }
 
 void point_reborn(Point& point) {
-    if (draw_below(edge_odds) == 0) {
+    const int e = random_below(edge_odds);
+    if (e != 0) {
+        reborn_near_centre(point);
+    } else {
         enter_from_edge(point);
-        return;
     }
-    point.x = static_cast<int16_t>(299 + draw_below(41));
-    point.y = static_cast<int16_t>(179 + draw_below(41));
-    point.shape = 0;
-    velocity_draw(point);
 }
 
 void point_draw(const Point& point) {
@@ -64,8 +70,8 @@ void points_seed() {
         Point& point = points[j];
         velocity_draw(point);
         // Two independent multiples, so a star starts off the line along which it moves away.
-        point.x = static_cast<int16_t>(centre_x + (draw_below(32) + 1) * point.dx);
-        point.y = static_cast<int16_t>(centre_y + (draw_below(20) + 1) * point.dy);
+        point.x = static_cast<int16_t>(centre_x + (random_below(32) + 1) * point.dx);
+        point.y = static_cast<int16_t>(centre_y + (random_below(20) + 1) * point.dy);
         point.shape = 0;
         point.color = static_cast<uint8_t>(j % 15 + 1);
     }

@@ -7,11 +7,11 @@
 namespace {
 
 // Positions keep the low 16 bits, as the screen coordinates they are handed on as.
-ScreenPoint offset(int16_t x, int16_t y, int32_t dx, int32_t dy) {
+StarVertex offset(int16_t x, int16_t y, int32_t dx, int32_t dy) {
     return {static_cast<int16_t>(x + dx), static_cast<int16_t>(y + dy)};
 }
 
-void triangle(ScreenPoint a, ScreenPoint b, ScreenPoint c) { gfx_triangle(a.x, a.y, b.x, b.y, c.x, c.y); }
+void triangle(StarVertex a, StarVertex b, StarVertex c) { gfx_triangle(a.x, a.y, b.x, b.y, c.x, c.y); }
 
 }  // namespace
 

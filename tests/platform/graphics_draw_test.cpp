@@ -4,6 +4,7 @@
 
 #include "platform/graphics.h"
 #include "platform/host/machine_state.h"
+#include "platform/machine.h"
 #include "support/fresh.h"
 
 namespace {
@@ -80,6 +81,7 @@ TEST(GfxColor, SwitchesThePc98ChargerOnUntilTheEnd) {
     for (Case c : {Case{host::MachineKind::pc98, gfx_mode_pc98, true},
                    Case{host::MachineKind::pc_at, gfx_mode_pc_at, false}}) {
         fresh(c.kind);
+        machine_identify();
         gfx_color(c.mode, 0xFA);
         EXPECT_EQ(screen().draw_color, 0x0A);
         EXPECT_EQ(screen().charger_on, c.charger);

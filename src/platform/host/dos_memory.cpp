@@ -5,15 +5,17 @@
 namespace host {
 
 DosBlock resident_palette_block(uint8_t brightness, const std::array<ResidentColor, 16>& colors) {
+    using namespace resident_palette;
     DosBlock block;
     block.allocated = true;
-    block.data.assign(64, 0);
-    std::memcpy(block.data.data(), "pal98 grb", 10);  // the tag with its zero byte
-    block.data[10] = brightness;
+    block.data.assign(block_bytes, 0);
+    std::memcpy(block.data.data(), tag, sizeof tag);
+    block.data[brightness_at] = brightness;
     for (size_t c = 0; c < colors.size(); ++c) {
-        block.data[16 + 3 * c] = colors[c].green;
-        block.data[17 + 3 * c] = colors[c].red;
-        block.data[18 + 3 * c] = colors[c].blue;
+        uint8_t* color = block.data.data() + colors_at + color_bytes * c;
+        color[green_at] = colors[c].green;
+        color[red_at] = colors[c].red;
+        color[blue_at] = colors[c].blue;
     }
     return block;
 }

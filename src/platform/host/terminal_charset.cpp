@@ -5,7 +5,9 @@
 #include <locale.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 
 namespace host {
@@ -49,21 +51,84 @@ bool is_shift_jis(std::string_view charset) {
     return name == "SHIFT_JIS" || name == "SJIS" || name == "CP932" || name == "WINDOWS-31J";
 }
 
+namespace {
+
+// The program's texts are Shift-JIS; a terminal shows them in its own character set. The
+// locale's character set stays the same for the whole run, so one converter serves every text.
+struct ShiftJisConverter {
+    bool terminal_takes_shift_jis = false;
+    iconv_t converter = reinterpret_cast<iconv_t>(-1);  // none to be had where -1
+    bool can_convert() const { return converter != reinterpret_cast<iconv_t>(-1); }
+};
+
+const ShiftJisConverter& shift_jis_converter() {
+    static const ShiftJisConverter shared = [] {
+        const std::string name = terminal_charset();
+        if (is_shift_jis(name)) return ShiftJisConverter{true};
+        return ShiftJisConverter{false, iconv_open(name.c_str(), "CP932")};
+    }();
+    if (shared.can_convert()) iconv(shared.converter, nullptr, nullptr, nullptr, nullptr);  // a fresh start
+    return shared;
+}
+
+// The bytes of the Shift-JIS character that `lead` begins.
+size_t shift_jis_length(unsigned char lead) { return lead < 0x80 || (lead >= 0xA1 && lead <= 0xDF) ? 1 : 2; }
+
+// Converts the text up to its first character the terminal has no place for, or to its end, and
+// returns the bytes taken.
+size_t convert_while_possible(iconv_t converter, std::string_view text, std::string& out) {
+    char* in = const_cast<char*>(text.data());
+    size_t in_left = text.size();
+    while (in_left > 0) {
+        char buffer[256];
+        char* to = buffer;
+        size_t out_left = sizeof buffer;
+        const bool all = iconv(converter, &in, &in_left, &to, &out_left) != static_cast<size_t>(-1);
+        const int error = errno;
+        out.append(buffer, sizeof buffer - out_left);
+        if (!all && error != E2BIG) break;  // not a full buffer: a character that does not convert
+    }
+    return text.size() - in_left;
+}
+
+// Without a converter only ASCII is sure to read the same: copies the text up to its first other
+// byte and returns the bytes taken.
+size_t copy_ascii(std::string_view text, std::string& out) {
+    const auto end =
+        std::find_if(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    out.append(text.begin(), end);
+    return static_cast<size_t>(end - text.begin());
+}
+
+}  // namespace
+
 bool japanese_can_be_shown() {
     if (!::isatty(STDOUT_FILENO)) return true;
-    const std::string charset = terminal_charset();
-    if (is_shift_jis(charset)) return true;
-    iconv_t converter = iconv_open(charset.c_str(), "CP932");
-    if (converter == reinterpret_cast<iconv_t>(-1)) return false;
+    const ShiftJisConverter& shift_jis = shift_jis_converter();
+    if (shift_jis.terminal_takes_shift_jis) return true;
+    if (!shift_jis.can_convert()) return false;
     // "Japanese" in Shift-JIS: kanji that every character set with Japanese in it has.
     char sample[] = "\x93\xfa\x96\x7b\x8c\xea";
     char shown[32];
     char* in = sample;
     char* out = shown;
     size_t in_left = sizeof sample - 1, out_left = sizeof shown;
-    const bool converted = iconv(converter, &in, &in_left, &out, &out_left) != static_cast<size_t>(-1);
-    iconv_close(converter);
-    return converted;
+    return iconv(shift_jis.converter, &in, &in_left, &out, &out_left) != static_cast<size_t>(-1);
+}
+
+std::optional<std::string> shift_jis_for_terminal(std::string_view text) {
+    const ShiftJisConverter& shift_jis = shift_jis_converter();
+    if (shift_jis.terminal_takes_shift_jis) return std::nullopt;
+    std::string out;
+    size_t at = 0;
+    for (;;) {
+        const std::string_view rest = text.substr(at);
+        at += shift_jis.can_convert() ? convert_while_possible(shift_jis.converter, rest, out)
+                                      : copy_ascii(rest, out);
+        if (at == text.size()) return out;
+        out += '?';
+        at += std::min(shift_jis_length(static_cast<unsigned char>(text[at])), text.size() - at);
+    }
 }
 
 }  // namespace host

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,5 +22,10 @@ bool is_shift_jis(std::string_view charset);
 // terminal whose character set has no Japanese (a locale of LC_CTYPE=C with Japanese messages),
 // where they would come out as stray bytes.
 bool japanese_can_be_shown();
+
+// The program's Shift-JIS text in the terminal's character set; none where that is Shift-JIS
+// itself. A character the terminal has no place for comes out as '?': its raw bytes would be
+// other characters there, or controls (in ISO 8859 many Shift-JIS bytes are).
+std::optional<std::string> shift_jis_for_terminal(std::string_view text);
 
 }  // namespace host
