@@ -65,8 +65,8 @@ public:
         }
         // Only now: a renderer may have made the window anew, as another X window, and SDL puts
         // its own choice of the root window's events in place of any other as it makes one.
-        if (x11_) end_run_when_lost(window_);
-        if (x11_) end_run_when_covers_lost(covers_);
+        if (x11_) end_run_when_picture_window_lost(window_);
+        if (x11_) end_run_when_any_cover_lost(covers_);
         if (screensaver_hack_) follow_daemon_window(window_);
         if (follows_screen_) followed_root_ = follow_screen(window_);
         pointer_.emplace(window_, covers_, output_, x11_);
@@ -125,7 +125,7 @@ private:
             std::string no_window = std::string("nimbrel: XSCREENSAVER_WINDOW=") + daemon_window + " names no window\n";
             unsigned long id = daemon_window_id(daemon_window);
             if (id == 0) end_run_as_window_lost(no_window);
-            if (x11_) end_run_when_window_lost(id, no_window);
+            if (x11_) end_run_when_picture_x_window_lost(id, no_window);
             return SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<uintptr_t>(id)));
         }
         const int display = pointer_display();
