@@ -47,6 +47,7 @@ public:
     bool open(WindowKind kind, std::string& problem) {
         const char* daemon_window = std::getenv("XSCREENSAVER_WINDOW");
         screensaver_hack_ = daemon_window && *daemon_window;
+        paint_surface_ = paints_window_pixels(screensaver_hack_);
         if (!start_sdl_video(kind, screensaver_hack_, paint_surface_, problem)) return false;
         x11_ = std::string_view(SDL_GetCurrentVideoDriver()) == "x11";
         // The program takes nothing dropped on its window, and SDL would mark the window as one
