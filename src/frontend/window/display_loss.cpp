@@ -25,9 +25,11 @@ namespace {
 int display_lost(Display*) { end_run_as_display_lost(); }
 
 XErrorHandler earlier_handler = nullptr;
-unsigned long watched_window = 0;
-std::vector<unsigned long> also_watched;  // the black windows over the other monitors
-std::string lost_message;  // made before the handler can need it: nothing is allocated there
+unsigned long picture_window = 0;
+std::vector<unsigned long> covers;  // the black windows over the other monitors
+// The picture window's, written for a cover's loss too; made before the handler can need it:
+// nothing is allocated there.
+std::string lost_message;
 
 int x_error(Display* display, XErrorEvent* error) {
     if (error->error_code == BadWindow || error->error_code == BadDrawable) window_destroyed(error->resourceid);
@@ -38,17 +40,17 @@ int x_error(Display* display, XErrorEvent* error) {
 
 void end_run_when_display_lost() { XSetIOErrorHandler(display_lost); }
 
-void end_run_when_window_lost(unsigned long window, std::string message) {
-    watched_window = window;
+void end_run_when_picture_x_window_lost(unsigned long window, std::string message) {
+    picture_window = window;
     lost_message = std::move(message);
     XErrorHandler previous = XSetErrorHandler(x_error);
     if (previous != x_error) earlier_handler = previous;
 }
 
-void end_run_when_window_lost_too(unsigned long window) { also_watched.push_back(window); }
+void end_run_when_cover_x_window_lost(unsigned long window) { covers.push_back(window); }
 
 void window_destroyed(unsigned long window) {
-    if (window == watched_window || std::find(also_watched.begin(), also_watched.end(), window) != also_watched.end()) {
+    if (window == picture_window || std::find(covers.begin(), covers.end(), window) != covers.end()) {
         end_as_hang_up(lost_message.data(), lost_message.size());
     }
 }

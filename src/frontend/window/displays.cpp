@@ -57,10 +57,10 @@ std::vector<Cover> cover_other_displays(SDL_Window* picture_window, int picture_
     return covers;
 }
 
-void end_run_when_covers_lost(const std::vector<Cover>& covers) {
+void end_run_when_any_cover_lost(const std::vector<Cover>& covers) {
     for (const Cover& cover : covers) {
         if (std::optional<SDL_SysWMinfo> x = window_system_info(cover.window, SDL_SYSWM_X11)) {
-            end_run_when_window_lost_too(x->info.x11.window);
+            end_run_when_cover_x_window_lost(x->info.x11.window);
         }
     }
 }

@@ -30,7 +30,7 @@ struct Cover {
 std::vector<Cover> cover_other_displays(SDL_Window* picture_window, int picture_display, bool follows_screen);
 
 // From here on the loss of any of the covers (seen where they are X windows) ends the run.
-void end_run_when_covers_lost(const std::vector<Cover>& covers);
+void end_run_when_any_cover_lost(const std::vector<Cover>& covers);
 
 // The cover whose window has this id, or null.
 const Cover* cover_of(const std::vector<Cover>& covers, Uint32 id);

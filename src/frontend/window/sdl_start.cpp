@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "frontend/window/display_loss.h"
 #include "frontend/window/wayland_seat.h"
@@ -65,9 +67,21 @@ std::string why_no_display() {
     return "the Wayland connection handed over in WAYLAND_SOCKET cannot be used";
 }
 
-}  // namespace
+// For the screensaver daemon's window, whatever the environment asks SDL for.
+void set_daemon_window_hints() {
+    // The daemon's window is an X window, whatever driver the session asks SDL for.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+    // And it is drawn in as it is, whatever renderer the environment asks for: to draw
+    // through OpenGL SDL makes a window it is handed anew, and it takes the daemon's,
+    // which asks to be fullscreen, for one that owns the display: it switches the monitor
+    // to another mode, which nothing puts back, and drops the window's size hints.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
+}
 
-bool start_sdl_video(WindowKind kind, bool screensaver_hack, bool& paint_surface, std::string& problem) {
+// The hints SDL (and Mesa beneath it) are to start with, all but the driver that an X display
+// alone asks for.
+void set_hints(WindowKind kind, bool screensaver_hack, bool paint_surface) {
     // The screensaver daemon ends a hack with SIGTERM and expects it gone at once; elsewhere too
     // a window leaves nothing behind to tidy up, so SDL keeps out of the signals.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -82,47 +96,36 @@ bool start_sdl_video(WindowKind kind, bool screensaver_hack, bool& paint_surface
     // the monitor power down and the session lock all the same, and the daemon's own timers
     // run on under its hack.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    if (screensaver_hack) {
-        // The daemon's window is an X window, whatever driver the session asks SDL for.
-        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
-        // And it is drawn in as it is, whatever renderer the environment asks for: to draw
-        // through OpenGL SDL makes a window it is handed anew, and it takes the daemon's,
-        // which asks to be fullscreen, for one that owns the display: it switches the monitor
-        // to another mode, which nothing puts back, and drops the window's size hints.
-        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
-        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
-    }
-    // Without a graphics device (and in the daemon's window) the picture is scaled here
-    // straight into the window's shared memory; SDL's own software scaling costs several times
-    // as much, and OpenGL drawn by the processor more still.
-    const char* renderer_asked = std::getenv("SDL_RENDER_DRIVER");
-    const bool graphics_device = graphics_device_present();
-    paint_surface = screensaver_hack || (!graphics_device && !set(renderer_asked));
+    if (screensaver_hack) set_daemon_window_hints();
     // Where OpenGL is drawn by the processor all the same (on Wayland, which gives SDL no
     // pixels of the window's own, or a renderer asked for), Mesa's llvmpipe starts a thread for
     // every core and wakes them all for each frame: for a picture this small one thread does
     // the same work for half the processor time. Unless the environment says otherwise.
-    if (!graphics_device) setenv("LP_NUM_THREADS", "1", 0);
+    if (!graphics_device_present()) setenv("LP_NUM_THREADS", "1", 0);
     if (paint_surface) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    // A video driver the user asks for is tried all the same: it may need no display.
-    if (!set(std::getenv("SDL_VIDEODRIVER")) && !display_named(screensaver_hack)) {
-        problem = screensaver_hack ? "DISPLAY is not set" : "neither DISPLAY nor WAYLAND_DISPLAY is set";
-        return false;
-    }
-    // An X display alone is the one to use: SDL would otherwise go on to Wayland, whose library
-    // complains on standard error, and then to drawing into memory.
+}
+
+// An X display alone is the one to use: SDL would otherwise go on to Wayland, whose library
+// complains on standard error, and then to drawing into memory. A video driver the user asks for
+// is left to SDL.
+void choose_x11_when_alone() {
     const char* x_display = std::getenv("DISPLAY");
     if (set(x_display) && !set(std::getenv("WAYLAND_DISPLAY")) && !set(std::getenv("SDL_VIDEODRIVER"))) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     }
-    // SDL takes a Wayland display's keyboard and pointer for granted and crashes as it starts
-    // on one with no seat; nothing there could end the run from the keyboard or the pointer
-    // anyway.
+}
+
+// SDL takes a Wayland display's keyboard and pointer for granted and crashes as it starts
+// on one with no seat; nothing there could end the run from the keyboard or the pointer
+// anyway. Why SDL is not to start, when it would go to such a display.
+std::optional<std::string> wayland_display_unusable() {
     const char* wayland_display = std::getenv("WAYLAND_DISPLAY");
-    if (sdl_may_go_to_wayland() && wayland_display_without_seat(wayland_display)) {
-        problem = std::string("the Wayland display ") + wayland_display + " has no seat, no keyboard or pointer";
-        return false;
-    }
+    if (!sdl_may_go_to_wayland() || !wayland_display_without_seat(wayland_display)) return std::nullopt;
+    return std::string("the Wayland display ") + wayland_display + " has no seat, no keyboard or pointer";
+}
+
+// SDL's video started on the driver chosen, one that shows something.
+bool start_video_subsystem(std::string& problem) {
     // Before SDL's start, which opens the X connection and makes its first round trips on it: a
     // server lost meanwhile is lost as one lost later is, not by the display library's own
     // exit. Its handler is one for the whole process, which neither the library (that puts in
@@ -139,6 +142,27 @@ bool start_sdl_video(WindowKind kind, bool screensaver_hack, bool& paint_surface
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool paints_window_pixels(bool screensaver_hack) {
+    return screensaver_hack || (!graphics_device_present() && !set(std::getenv("SDL_RENDER_DRIVER")));
+}
+
+bool start_sdl_video(WindowKind kind, bool screensaver_hack, bool paint_surface, std::string& problem) {
+    set_hints(kind, screensaver_hack, paint_surface);
+    // A video driver the user asks for is tried all the same: it may need no display.
+    if (!set(std::getenv("SDL_VIDEODRIVER")) && !display_named(screensaver_hack)) {
+        problem = screensaver_hack ? "DISPLAY is not set" : "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return false;
+    }
+    choose_x11_when_alone();
+    if (std::optional<std::string> unusable = wayland_display_unusable()) {
+        problem = *unusable;
+        return false;
+    }
+    return start_video_subsystem(problem);
 }
 
 }  // namespace frontend

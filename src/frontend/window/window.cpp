@@ -23,6 +23,7 @@
 #include "frontend/window/displays.h"
 #include "frontend/window/sdl_start.h"
 #include "frontend/window/window_keys.h"
+#include "frontend/window/window_pointer.h"
 #include "frontend/window/window_system.h"
 #include "platform/host/input.h"
 #include "platform/host/screen.h"
@@ -46,6 +47,7 @@ public:
     bool open(WindowKind kind, std::string& problem) {
         const char* daemon_window = std::getenv("XSCREENSAVER_WINDOW");
         screensaver_hack_ = daemon_window && *daemon_window;
+        paint_surface_ = paints_window_pixels(screensaver_hack_);
         if (!start_sdl_video(kind, screensaver_hack_, paint_surface_, problem)) return false;
         x11_ = std::string_view(SDL_GetCurrentVideoDriver()) == "x11";
         // The program takes nothing dropped on its window, and SDL would mark the window as one
@@ -57,31 +59,22 @@ public:
         if (x11_) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 
         window_ = create_window(kind, daemon_window);
-        if (!window_) return failed(problem);
-        SDL_Surface* surface = paint_surface_ ? SDL_GetWindowSurface(window_) : nullptr;
-        paint_surface_ = surface && surface->format->BytesPerPixel == 4;
-        if (!paint_surface_) {
-            renderer_ = SDL_CreateRenderer(window_, -1, 0);
-            if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-            if (!renderer_) return failed(problem);
-            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                         host::screen_width, host::screen_height);
-            if (!texture_) return failed(problem);
-        }
+        if (!window_ || !prepare_painting()) return failed(problem);
         // The other displays' windows first: SDL sets the root window's events anew as it makes each.
         if (kind == WindowKind::fullscreen && !screensaver_hack_) {
             covers_ = cover_other_displays(window_, display_, follows_screen_);
         }
         // Only now: a renderer may have made the window anew, as another X window, and SDL puts
         // its own choice of the root window's events in place of any other as it makes one.
-        if (x11_) end_run_when_lost(window_);
-        if (x11_) end_run_when_covers_lost(covers_);
+        if (x11_) end_run_when_picture_window_lost(window_);
+        if (x11_) end_run_when_any_cover_lost(covers_);
         if (screensaver_hack_) follow_daemon_window(window_);
         if (follows_screen_) followed_root_ = follow_screen(window_);
+        pointer_.emplace(window_, covers_, output_, x11_);
 
         if (!screensaver_hack_) SDL_ShowCursor(SDL_DISABLE);
         draw();
-        if (!screensaver_hack_) pointer_rests();
+        if (!screensaver_hack_) pointer_->rests();
         return true;
     }
 
@@ -133,7 +126,7 @@ private:
             std::string no_window = std::string("nimbrel: XSCREENSAVER_WINDOW=") + daemon_window + " names no window\n";
             unsigned long id = daemon_window_id(daemon_window);
             if (id == 0) end_run_as_window_lost(no_window);
-            if (x11_) end_run_when_window_lost(id, no_window);
+            if (x11_) end_run_when_picture_x_window_lost(id, no_window);
             return SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<uintptr_t>(id)));
         }
         const int display = pointer_display();
@@ -154,6 +147,20 @@ private:
         int where = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
         SDL_Point size = window_size(display);
         return SDL_CreateWindow("nimbrel", where, where, size.x, size.y, SDL_WINDOW_RESIZABLE);
+    }
+
+    // Into the window's own pixels, when they are to be painted and SDL gives them at four bytes a
+    // pixel; through a renderer otherwise. False where neither can be had.
+    bool prepare_painting() {
+        SDL_Surface* surface = paint_surface_ ? SDL_GetWindowSurface(window_) : nullptr;
+        paint_surface_ = surface && surface->format->BytesPerPixel == 4;
+        if (paint_surface_) return true;
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) return false;
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                     host::screen_width, host::screen_height);
+        return texture_ != nullptr;
     }
 
     // The window moved and resized to cover its display again, as it was made to; its new size
@@ -245,7 +252,7 @@ private:
             case SDL_TEXTEDITING:
                 for (DosKey key : dos_keys_for_event(event)) dos_key_push(key);
                 break;
-            case SDL_MOUSEMOTION: pointer_moved(event.motion.windowID, event.motion.x, event.motion.y); break;
+            case SDL_MOUSEMOTION: pointer_->moved(event.motion.windowID, event.motion.x, event.motion.y); break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 bool down = event.type == SDL_MOUSEBUTTONDOWN;
@@ -257,48 +264,6 @@ private:
         }
     }
 
-    // The machine learns where the pointer rests as the window opens; only leaving that place
-    // later is a movement. SDL reports the pointer's place in the window again when the window
-    // appears under it or takes the focus, and a window manager that frames the window or places
-    // it moves it under a pointer at rest: where X can tell the place on the screen, that place
-    // is the one that counts. Elsewhere (Wayland tells a client nothing of the pointer until it
-    // comes into its window) the place first reported is where it rests.
-    // Each window stands for the whole screen (the covers of the other displays too): the pointer
-    // is placed in the one it is over.
-    void pointer_rests() {
-        std::optional<PointerPlace> now = x_pointer();
-        pointer_known_ = now.has_value();
-        if (!now) return;
-        pointer_on_screen_ = now->on_screen;
-        pointer_window_ = now->window;
-        pointer_x_ = now->in_window.x;
-        pointer_y_ = now->in_window.y;
-        report_pointer();
-    }
-
-    void pointer_moved(Uint32 window_id, int x, int y) {
-        SDL_Window* in = SDL_GetWindowFromID(window_id);
-        if (in != window_ && !cover_of(covers_, window_id)) in = window_;
-        // Into another window (which Wayland tells only by the place in that window) is a movement.
-        bool moved = in != pointer_window_ || x != pointer_x_ || y != pointer_y_;
-        if (std::optional<PointerPlace> now = x_pointer()) {
-            // Where the X server has it now, which may be past the place this report says: the
-            // later reports of a burst then find it where it already is.
-            moved = now->on_screen.x != pointer_on_screen_.x || now->on_screen.y != pointer_on_screen_.y;
-            pointer_on_screen_ = now->on_screen;
-            in = now->window;
-            x = now->in_window.x;
-            y = now->in_window.y;
-        }
-        const bool first = !pointer_known_;
-        pointer_known_ = true;
-        // Where it is in the window all the same: the start of the next movement.
-        pointer_window_ = in;
-        pointer_x_ = x;
-        pointer_y_ = y;
-        if (moved || first) report_pointer();
-    }
-
     bool wayland_connection_lost() const {
 #ifdef NIMBREL_HAVE_WAYLAND
         std::optional<SDL_SysWMinfo> wayland = window_system_info(window_, SDL_SYSWM_WAYLAND);
@@ -306,25 +271,6 @@ private:
 #else
         return false;
 #endif
-    }
-
-    // Where the pointer is, as the X server has it now; nothing off X.
-    std::optional<PointerPlace> x_pointer() const {
-        if (!x11_) return std::nullopt;
-        return pointer_as_x_has_it(window_, covers_);
-    }
-
-    // The whole window stands for the screen, bands beside the picture and all: the program only
-    // asks how far the pointer has gone, and a pointer held to the picture's edge would not go
-    // anywhere while it moves along the band.
-    void report_pointer() {
-        Placement whole = output_;
-        if (pointer_window_ && pointer_window_ != window_) {
-            whole = {};
-            SDL_GetWindowSize(pointer_window_, &whole.width, &whole.height);
-        }
-        ScreenPoint at = screen_point(whole, pointer_x_ + 0.5, pointer_y_ + 0.5);
-        host::mouse_host_moved(at.x, at.y);
     }
 
     SDL_Window* window_ = nullptr;
@@ -342,10 +288,7 @@ private:
     Window followed_root_ = 0;     // the screen whose changes of size it follows then
     int display_ = 0;                    // the picture's
     std::vector<Cover> covers_;          // of the other displays
-    SDL_Window* pointer_window_ = nullptr;  // the one the pointer was last over
-    int pointer_x_ = 0, pointer_y_ = 0;  // in that window
-    SDL_Point pointer_on_screen_{0, 0};
-    bool pointer_known_ = false;  // whether the pointer has been anywhere the window was told of
+    std::optional<WindowPointer> pointer_;  // once the windows are made
 };
 
 }  // namespace

@@ -45,12 +45,12 @@ bool window_manager_runs() {
     return runs;
 }
 
-void end_run_when_lost(SDL_Window* window) {
+void end_run_when_picture_window_lost(SDL_Window* window) {
     std::optional<SDL_SysWMinfo> x = window_system_info(window, SDL_SYSWM_X11);
     if (!x) return;
     const SDL_SysWMinfo& info = *x;
     XSync(info.info.x11.display, False);
-    end_run_when_window_lost(info.info.x11.window, "nimbrel: the window was destroyed\n");
+    end_run_when_picture_x_window_lost(info.info.x11.window, "nimbrel: the window was destroyed\n");
 }
 
 void follow_daemon_window(SDL_Window* window) {

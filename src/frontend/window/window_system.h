@@ -30,9 +30,9 @@ unsigned long daemon_window_id(const char* text);
 // window, and the window is to be made according to the answer.
 bool window_manager_runs();
 
-// From here on the window's loss ends the run. What its making provoked is taken in first, so it
-// is reported as the message given before.
-void end_run_when_lost(SDL_Window* window);
+// From here on the loss of the picture's `window` ends the run. What its making provoked is taken
+// in first, so it is reported with the message given before.
+void end_run_when_picture_window_lost(SDL_Window* window);
 
 // SDL asks X for no news of a window it did not make, so the daemon's window resized under the run
 // (the monitors changing while the screen is blanked) would keep the picture at its old size in
