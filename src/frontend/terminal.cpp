@@ -313,9 +313,10 @@ private:
     // its alternate screen (GNU screen's default) would otherwise keep the picture under the
     // shell's next lines, and on one that took it, the wipe falls on the alternate screen, which
     // is left. The cursor and the mouse reports as the terminal said they were before the run;
-    // where it said nothing, the cursor shown and the reports off.
+    // where it said nothing, the cursor shown and the reports off. A terminal only drawn on had
+    // no reports switched on, and those another program there asked for stay on.
     std::string give_back_bytes() const {
-        std::string bytes(mouse_off_bytes);
+        std::string bytes(keys_fd_ == tty_fd_ ? mouse_off_bytes : std::string_view());
         for (int mode : mouse_modes) {
             if (was(mode, 1) || was(mode, 3)) bytes += "\x1b[?" + std::to_string(mode) + "h";
         }

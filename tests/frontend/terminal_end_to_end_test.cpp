@@ -779,6 +779,10 @@ TEST(TerminalEndToEndElsewhere, TheKeysAreThoseOfTheTerminalItWasStartedFrom) {
     for (const char* question : {"\x1b[c", "$p", "\x1b[5n", "\x1b[?1003h"}) {
         EXPECT_EQ(shown_bytes.find(question), std::string::npos) << question + 1;
     }
+    // Nor are its mouse reports switched off, which a program there may have on.
+    for (const char* mouse_off : {"\x1b[?1003l", "\x1b[?1006l"}) {
+        EXPECT_EQ(shown_bytes.find(mouse_off), std::string::npos) << mouse_off + 1;
+    }
     EXPECT_NE(shown_bytes.find("\x1b[?1049h"), std::string::npos);
     EXPECT_NE(shown_bytes.find("\x1b[?1049l"), std::string::npos);
 }
