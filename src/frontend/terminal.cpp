@@ -183,6 +183,7 @@ private:
         if (taken_) return;
         taken_ = true;
         have_modes_ = keys_fd_ >= 0 && ::tcgetattr(keys_fd_, &saved_modes_) == 0;
+        have_drawn_modes_ = keys_fd_ != tty_fd_ && tty_fd_ >= 0 && ::tcgetattr(tty_fd_, &saved_drawn_modes_) == 0;
         host::job_control_continued();  // a continue from before is no news to this terminal
         seize();
     }
@@ -207,6 +208,14 @@ private:
             ::tcsetattr(keys_fd_, TCSANOW, &raw);
         }
         style_.line_feeds = picture_modes && out_is_terminal_;
+        // A terminal only drawn on keeps its modes but for flow control, which its shell leaves
+        // on: a Ctrl-S typed there (or a terminal's XOFF) would stop its output, and with it the
+        // whole run, waiting on a write, deaf to the keys that would end it.
+        if (have_drawn_modes_) {
+            termios flowing = saved_drawn_modes_;
+            flowing.c_iflag &= ~static_cast<tcflag_t>(IXON);
+            ::tcsetattr(tty_fd_, TCSANOW, &flowing);
+        }
         // Questions only where the answers reach nobody else; from here on each frame asks too.
         // Elsewhere the frames are written as they come, and the modes given back are the usual
         // ones.
@@ -326,7 +335,10 @@ private:
         return bytes;
     }
 
-    void arm_give_back() { terminal_restore_arm(STDOUT_FILENO, give_back_bytes(), keys_fd_, have_modes_ ? &saved_modes_ : nullptr); }
+    void arm_give_back() {
+        terminal_restore_arm(STDOUT_FILENO, give_back_bytes(), keys_fd_, have_modes_ ? &saved_modes_ : nullptr, tty_fd_,
+                             have_drawn_modes_ ? &saved_drawn_modes_ : nullptr);
+    }
 
     // Whether the terminal said the mode was in that state before the run.
     bool was(int mode, int state) const {
@@ -382,6 +394,8 @@ private:
     bool taken_ = false;  // the program's to draw on, though a stop may have given it back for now
     bool have_modes_ = false;
     termios saved_modes_{};  // as the terminal was before the run
+    bool have_drawn_modes_ = false;
+    termios saved_drawn_modes_{};  // of a terminal only drawn on, as it was before the run
     bool cursor_hidden_ = false;
     bool input_closed_ = false;
     TerminalPacing pacing_;

@@ -23,6 +23,9 @@ struct Prepared {
     int tty_fd = -1;
     bool has_modes = false;
     termios modes{};
+    int drawn_fd = -1;
+    bool has_drawn_modes = false;
+    termios drawn_modes{};
 };
 
 // Two, so that arming again while armed (as the terminal's answers tell more of what to give
@@ -40,7 +43,8 @@ std::atomic<int> answers_fd{-1};
 
 void terminal_restore_await_answers(int in_fd) { answers_fd = in_fd; }
 
-void terminal_restore_arm(int out_fd, std::string_view bytes, int tty_fd, const termios* modes) {
+void terminal_restore_arm(int out_fd, std::string_view bytes, int tty_fd, const termios* modes, int drawn_fd,
+                          const termios* drawn_modes) {
     const int next = 1 - in_use.load();
     Prepared& prepared = slots[next];
     prepared.out_fd = out_fd;
@@ -49,6 +53,9 @@ void terminal_restore_arm(int out_fd, std::string_view bytes, int tty_fd, const 
     prepared.tty_fd = tty_fd;
     prepared.has_modes = modes != nullptr;
     if (modes) prepared.modes = *modes;
+    prepared.drawn_fd = drawn_fd;
+    prepared.has_drawn_modes = drawn_modes != nullptr;
+    if (drawn_modes) prepared.drawn_modes = *drawn_modes;
     in_use = next;
     armed = true;
 }
@@ -100,6 +107,8 @@ void restore(bool modes) {
         ::tcflush(prepared.tty_fd, TCIFLUSH);
         ::tcsetattr(prepared.tty_fd, TCSANOW, &prepared.modes);
     }
+    // No shell of the run's puts its own modes there after a stop.
+    if (prepared.has_drawn_modes) ::tcsetattr(prepared.drawn_fd, TCSANOW, &prepared.drawn_modes);
     // Only once the terminal is back: a signal whose handler restores it, landing meanwhile,
     // then does the whole restore itself before the process ends (doing some of it twice is
     // harmless).

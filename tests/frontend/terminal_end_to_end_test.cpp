@@ -720,8 +720,11 @@ TEST(TerminalEndToEndElsewhere, TheKeysAreThoseOfTheTerminalItWasStartedFrom) {
     ASSERT_TRUE(open_pty(started_master, started) && open_pty(shown_master, shown));
     const int started_terminal = ::open(started.c_str(), O_RDWR | O_NOCTTY);  // to see its modes
     ASSERT_GE(started_terminal, 0);
-    termios before{};
+    termios before{}, shown_before{};
     ASSERT_EQ(::tcgetattr(started_terminal, &before), 0);
+    // Open to the end: a terminal whose every opening has been closed reads as hung up.
+    const int shown_terminal = ::open(shown.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    ASSERT_EQ(::tcgetattr(shown_terminal, &shown_before), 0);
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::setsid();
@@ -749,7 +752,8 @@ TEST(TerminalEndToEndElsewhere, TheKeysAreThoseOfTheTerminalItWasStartedFrom) {
     termios during{};
     ASSERT_EQ(::tcgetattr(started_terminal, &during), 0);
     EXPECT_EQ(during.c_lflag & ICANON, 0u) << "the keys of the terminal it was started from not taken as typed";
-    ASSERT_EQ(::write(shown_master, "x\n", 2), 2);
+    // Ctrl-S typed there, which would stop that terminal's output, and the run with it.
+    ASSERT_EQ(::write(shown_master, "\x13x\n", 3), 3);
     struct timespec pause{0, 500'000'000};
     nanosleep(&pause, nullptr);
     EXPECT_FALSE(process_gone(pid)) << "ended by a key of the terminal another shell reads";
@@ -767,10 +771,13 @@ TEST(TerminalEndToEndElsewhere, TheKeysAreThoseOfTheTerminalItWasStartedFrom) {
     EXPECT_EQ(after.c_lflag, before.c_lflag);
     EXPECT_EQ(after.c_iflag, before.c_iflag);
     // What was typed there is still there for its shell.
-    const int shown_terminal = ::open(shown.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
     char typed[8] = {};
-    EXPECT_EQ(::read(shown_terminal, typed, sizeof typed), 2);
-    EXPECT_STREQ(typed, "x\n");
+    EXPECT_EQ(::read(shown_terminal, typed, sizeof typed), 3);
+    EXPECT_STREQ(typed, "\x13x\n");
+    termios shown_after{};
+    EXPECT_EQ(::tcgetattr(shown_terminal, &shown_after), 0);
+    EXPECT_EQ(shown_after.c_iflag, shown_before.c_iflag);
+    EXPECT_EQ(shown_after.c_lflag, shown_before.c_lflag);
     ::close(shown_terminal);
     ::close(shown_master);
     reader.join();
