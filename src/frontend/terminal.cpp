@@ -73,14 +73,13 @@ int input_fd(int tty_fd) {
     return ::open(name ? name : "/dev/tty", O_RDONLY | O_CLOEXEC | O_NOCTTY);
 }
 
-// The terminal whose keys end the run, whose modes it changes and in whose foreground it draws:
-// the picture's, but for one drawn on from elsewhere (`nimbrel > /dev/pts/3`, whose own shell
-// reads its keys and would take the mouse reports and the answers to questions for typing) by a
-// run in the foreground of a terminal of its own on standard input, where whoever started it sits.
-int keys_terminal_fd(int tty_fd) {
-    if (tty_fd != STDOUT_FILENO || !::isatty(STDIN_FILENO)) return tty_fd;
-    if (terminal_read_by_the_run_alone(STDOUT_FILENO) || !terminal_read_by_the_run_alone(STDIN_FILENO)) return tty_fd;
-    return STDIN_FILENO;
+// The run's own terminal, where the picture is drawn on another from elsewhere (`nimbrel >
+// /dev/pts/3`, whose own shell reads its keys and would take mouse reports and the answers to
+// questions for typing): the keys of whoever started the run end it. -1 where the picture's
+// terminal is the run's own, or the run has none (then its keys are the picture terminal's).
+int own_terminal_apart_from(int tty_fd) {
+    if (tty_fd != STDOUT_FILENO || ::tcgetpgrp(STDOUT_FILENO) >= 0) return -1;
+    return ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
 }
 
 ColorDepth color_depth_from_environment() {
@@ -93,8 +92,10 @@ class TerminalPresenter : public host::Presenter {
 public:
     TerminalPresenter()
         : tty_fd_(terminal_fd()),
-          keys_fd_(keys_terminal_fd(tty_fd_)),
-          in_fd_(input_fd(keys_fd_)),
+          own_fd_(own_terminal_apart_from(tty_fd_)),
+          elsewhere_(own_fd_ >= 0),
+          keys_fd_(elsewhere_ ? own_fd_ : tty_fd_),
+          in_fd_(elsewhere_ ? own_fd_ : input_fd(tty_fd_)),
           in_is_terminal_(in_fd_ >= 0 && ::isatty(in_fd_)),
           out_is_terminal_(::isatty(STDOUT_FILENO)) {
         style_.depth = color_depth_from_environment();
@@ -142,7 +143,7 @@ public:
     // the terminal stop it again.
     void pump_input() override {
         host::StopsHeld held;
-        if (!holding()) {
+        if (!holding() || !keys_taken_) {
             // Left to the shell for now, the terminal is only looked at: gone, it ends the run.
             if (!input_closed_ && look_at_input(in_fd_, in_is_terminal_, 0, false, pending_).hung_up) terminal_gone();
             return;
@@ -183,31 +184,26 @@ private:
         if (taken_) return;
         taken_ = true;
         have_modes_ = keys_fd_ >= 0 && ::tcgetattr(keys_fd_, &saved_modes_) == 0;
-        have_drawn_modes_ = keys_fd_ != tty_fd_ && tty_fd_ >= 0 && ::tcgetattr(tty_fd_, &saved_drawn_modes_) == 0;
+        have_drawn_modes_ = elsewhere_ && ::tcgetattr(tty_fd_, &saved_drawn_modes_) == 0;
         host::job_control_continued();  // a continue from before is no news to this terminal
         seize();
     }
 
     // The terminal for the picture: every key as it comes, the alternate screen, the mouse, the
     // questions. A run in the background leaves the terminal to the shell, and takes it once it
-    // is in the foreground.
+    // is in the foreground. Drawn on from elsewhere, the picture's terminal is taken whatever the
+    // run's own does, and the keys of the run's own while the run is in its foreground.
     void seize() {
-        if (!in_terminal_foreground(keys_fd_)) return;
+        const bool keys_here = in_terminal_foreground(keys_fd_);
+        if (!keys_here && !elsewhere_) return;
+        keys_taken_ = keys_here;
         arm_give_back();
         // A crash or a stop from here on still gives the terminal back first; what goes to
         // standard error meanwhile comes out after it.
         host::termination_set_emergency_restore(&terminal_restore);
         standard_error_hold(tty_fd_);
-        // Every key as it is typed, and, on the picture's own terminal, output as it is: what is
-        // written while the screen is taken ends its lines with CR itself, and the kernel, not
-        // looking for newlines in each frame, writes it for half the cost.
-        const bool picture_modes = have_modes_ && keys_fd_ == tty_fd_;
-        if (have_modes_) {
-            termios raw = keys_as_typed(saved_modes_);
-            if (picture_modes) raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-            ::tcsetattr(keys_fd_, TCSANOW, &raw);
-        }
-        style_.line_feeds = picture_modes && out_is_terminal_;
+        if (keys_taken_) keys_as_they_come();
+        style_.line_feeds = have_modes_ && !elsewhere_ && out_is_terminal_;
         // A terminal only drawn on keeps its modes but for flow control, which its shell leaves
         // on: a Ctrl-S typed there (or a terminal's XOFF) would stop its output, and with it the
         // whole run, waiting on a write, deaf to the keys that would end it.
@@ -222,7 +218,7 @@ private:
         asks_questions_ = terminal_read_by_the_run_alone(tty_fd_);
         if (asks_questions_ && !std::exchange(modes_asked_, true)) out(modes_query);
         out(alternate_screen_bytes);
-        if (keys_fd_ == tty_fd_) out(mouse_on_bytes);
+        if (!elsewhere_) out(mouse_on_bytes);
         if (asks_questions_) out(take_over_query);
         pacing_.restart(TerminalPacing::Clock::now());
     }
@@ -235,8 +231,45 @@ private:
     // in the background, the run goes on unseen. A run asked to end leaves the terminal as it is.
     bool holding() {
         if (!taken_) return false;
-        if (host::termination_signal() == 0 && terminal_to_take(keys_fd_)) take_again();
+        if (host::termination_signal() == 0) {
+            if (elsewhere_) {
+                hold_elsewhere();
+            } else if (terminal_to_take(keys_fd_)) {
+                take_again();
+            }
+        }
         return terminal_restore_armed();
+    }
+
+    // Every key as it is typed, and, on the picture's own terminal, output as it is: what is
+    // written while the screen is taken ends its lines with CR itself, and the kernel, not looking
+    // for newlines in each frame, writes it for half the cost.
+    void keys_as_they_come() {
+        if (!have_modes_) return;
+        termios raw = keys_as_typed(saved_modes_);
+        if (!elsewhere_) raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+        ::tcsetattr(keys_fd_, TCSANOW, &raw);
+    }
+
+    // Drawn on from elsewhere: the picture's terminal again after a stop from outside gave it back;
+    // the keys of the run's own terminal taken once the run is in its foreground (brought there
+    // with `fg`, or continued there after SIGSTOP, which the shell answers by putting its own
+    // modes on it), and left to the shell, modes and all, once it is continued in the background.
+    void hold_elsewhere() {
+        const bool continued = host::job_control_continued();
+        if (!terminal_restore_armed()) {
+            take_again();
+            return;
+        }
+        const bool keys_here = in_terminal_foreground(keys_fd_);
+        if (keys_here && (continued || !keys_taken_)) {
+            keys_taken_ = true;
+            arm_give_back();
+            keys_as_they_come();
+        } else if (!keys_here && keys_taken_) {
+            keys_taken_ = false;
+            arm_give_back();
+        }
     }
 
     void take_again() {
@@ -325,7 +358,7 @@ private:
     // where it said nothing, the cursor shown and the reports off. A terminal only drawn on had
     // no reports switched on, and those another program there asked for stay on.
     std::string give_back_bytes() const {
-        std::string bytes(keys_fd_ == tty_fd_ ? mouse_off_bytes : std::string_view());
+        std::string bytes(elsewhere_ ? std::string_view() : mouse_off_bytes);
         for (int mode : mouse_modes) {
             if (was(mode, 1) || was(mode, 3)) bytes += "\x1b[?" + std::to_string(mode) + "h";
         }
@@ -336,8 +369,8 @@ private:
     }
 
     void arm_give_back() {
-        terminal_restore_arm(STDOUT_FILENO, give_back_bytes(), keys_fd_, have_modes_ ? &saved_modes_ : nullptr, tty_fd_,
-                             have_drawn_modes_ ? &saved_drawn_modes_ : nullptr);
+        terminal_restore_arm(STDOUT_FILENO, give_back_bytes(), keys_fd_, have_modes_ && keys_taken_ ? &saved_modes_ : nullptr,
+                             tty_fd_, have_drawn_modes_ ? &saved_drawn_modes_ : nullptr);
     }
 
     // Whether the terminal said the mode was in that state before the run.
@@ -385,14 +418,17 @@ private:
         if (event.button == TerminalEvent::Button::right) host::mouse_host_button(host::MouseButton::right, event.pressed);
     }
 
-    const int tty_fd_;   // the picture's
-    const int keys_fd_;  // the keyboard's, the same but from elsewhere
+    const int tty_fd_;      // the picture's
+    const int own_fd_;      // the run's own, when the picture's is another; -1 otherwise
+    const bool elsewhere_;  // whether the picture's terminal is only drawn on, from elsewhere
+    const int keys_fd_;     // the keyboard's: the picture's, or the run's own from elsewhere
     const int in_fd_;
     const bool in_is_terminal_;  // known at the start: a terminal that has hung up no longer says so
     const bool out_is_terminal_;
     RenderStyle style_;
     bool taken_ = false;  // the program's to draw on, though a stop may have given it back for now
     bool have_modes_ = false;
+    bool keys_taken_ = false;  // whether the keys are the run's now, as typed
     termios saved_modes_{};  // as the terminal was before the run
     bool have_drawn_modes_ = false;
     termios saved_drawn_modes_{};  // of a terminal only drawn on, as it was before the run

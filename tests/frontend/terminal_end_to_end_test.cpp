@@ -707,91 +707,129 @@ TEST(TerminalEndToEndAnswers, TheCursorAndTheMouseReportsComeBackAsTheyWere) {
 }
 
 // Drawn on another terminal (`nimbrel > /dev/pts/3`), whose own shell reads its keys: the keys
-// that end the run are those of the terminal it was started from, in whose foreground it runs, and
-// whose modes come back as they were. The other terminal is neither read nor asked anything, nor
-// sent mouse reports: its shell would take them and the answers for typing.
-TEST(TerminalEndToEndElsewhere, TheKeysAreThoseOfTheTerminalItWasStartedFrom) {
-    auto open_pty = [](int& master, std::string& name) {
-        master = ::posix_openpt(O_RDWR | O_NOCTTY);
-        return master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0 && (name = ::ptsname(master), true);
+// that end the run are those of the run's own terminal, once the run is in its foreground, and
+// its modes come back as they were; standard input elsewhere (`</dev/null`) or not. Started in the
+// background there, the run draws all the same, leaving the keys to the shell until it is brought
+// to the front. The other terminal is neither read nor asked anything, nor sent mouse reports, nor
+// stopped by a Ctrl-S typed there: its shell would take them and the answers for typing.
+TEST(TerminalEndToEndElsewhere, TheKeysAreThoseOfTheRunsOwnTerminal) {
+    struct Case {
+        const char* what;
+        bool input_elsewhere;  // standard input /dev/null
+        bool background;       // started in the background, then brought to the front
     };
-    int started_master = -1, shown_master = -1;
-    std::string started, shown;
-    ASSERT_TRUE(open_pty(started_master, started) && open_pty(shown_master, shown));
-    const int started_terminal = ::open(started.c_str(), O_RDWR | O_NOCTTY);  // to see its modes
-    ASSERT_GE(started_terminal, 0);
-    termios before{}, shown_before{};
-    ASSERT_EQ(::tcgetattr(started_terminal, &before), 0);
-    // Open to the end: a terminal whose every opening has been closed reads as hung up.
-    const int shown_terminal = ::open(shown.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
-    ASSERT_EQ(::tcgetattr(shown_terminal, &shown_before), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setsid();
-        const int in = ::open(started.c_str(), O_RDWR);  // the controlling terminal, as a shell's
-        const int out = ::open(shown.c_str(), O_WRONLY | O_NOCTTY);
-        if (in < 0 || out < 0 || ::dup2(in, STDIN_FILENO) < 0 || ::dup2(out, STDOUT_FILENO) < 0) ::_exit(100);
-        ::tcsetpgrp(STDIN_FILENO, ::getpgrp());  // the run in its foreground, as a shell puts it
-        for (const char* name : {"NIMBREL_CLOCK", "NIMBREL_CAPTURE", "NIMBREL_MACHINE", "DISPLAY", "WAYLAND_DISPLAY"}) unsetenv(name);
-        setenv("NIMBREL_DISPLAY", "terminal", 1);
-        setenv("LANG", "C.UTF-8", 1);
-        execl(NIMBREL_BINARY, "nimbrel", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    ASSERT_GT(pid, 0);
-    std::atomic<size_t> drawn{0};
-    std::string shown_bytes;  // the reader's until it is joined
-    std::thread reader([&] {  // the terminal the picture is on reads what comes
-        char buffer[4096];
-        for (ssize_t n; (n = ::read(shown_master, buffer, sizeof buffer)) > 0;) {
-            shown_bytes.append(buffer, static_cast<size_t>(n));
-            drawn += static_cast<size_t>(n);
+    for (const Case& c : {Case{"in front", false, false}, Case{"in front, </dev/null", true, false},
+                          Case{"in the background, then in front", false, true}}) {
+        auto open_pty = [](int& master, std::string& name) {
+            master = ::posix_openpt(O_RDWR | O_NOCTTY);
+            return master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0 && (name = ::ptsname(master), true);
+        };
+        int started_master = -1, shown_master = -1;
+        std::string started, shown;
+        ASSERT_TRUE(open_pty(started_master, started) && open_pty(shown_master, shown));
+        // Both open to the end, to see their modes: a terminal whose every opening has been closed
+        // reads as hung up.
+        const int started_terminal = ::open(started.c_str(), O_RDWR | O_NOCTTY);
+        const int shown_terminal = ::open(shown.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+        termios before{}, shown_before{};
+        ASSERT_EQ(::tcgetattr(started_terminal, &before), 0);
+        ASSERT_EQ(::tcgetattr(shown_terminal, &shown_before), 0);
+        int to_front[2];
+        ASSERT_EQ(::pipe(to_front), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {  // the shell of the run's own terminal
+            ::setsid();
+            const int own = ::open(started.c_str(), O_RDWR);  // its controlling terminal
+            const int in = c.input_elsewhere ? ::open("/dev/null", O_RDONLY) : own;
+            const int out = ::open(shown.c_str(), O_WRONLY | O_NOCTTY);
+            if (own < 0 || in < 0 || out < 0 || ::dup2(in, STDIN_FILENO) < 0 || ::dup2(out, STDOUT_FILENO) < 0) ::_exit(100);
+            for (const char* name : {"NIMBREL_CLOCK", "NIMBREL_CAPTURE", "NIMBREL_MACHINE", "DISPLAY", "WAYLAND_DISPLAY"}) unsetenv(name);
+            setenv("NIMBREL_DISPLAY", "terminal", 1);
+            setenv("LANG", "C.UTF-8", 1);
+            const pid_t run = ::fork();
+            if (run == 0) {
+                ::setpgid(0, 0);
+                if (!c.background) {  // in front, as a shell puts it there
+                    ::signal(SIGTTOU, SIG_IGN);
+                    ::tcsetpgrp(own, ::getpgrp());
+                    ::signal(SIGTTOU, SIG_DFL);
+                }
+                execl(NIMBREL_BINARY, "nimbrel", static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            ::setpgid(run, run);
+            if (c.background) {
+                char go = 0;
+                if (::read(to_front[0], &go, 1) != 1) ::_exit(101);
+                ::tcsetpgrp(own, run);  // `fg`
+                ::kill(-run, SIGCONT);
+            }
+            int status = 0;
+            ::waitpid(run, &status, 0);
+            ::signal(SIGTTOU, SIG_IGN);
+            ::tcsetpgrp(own, ::getpgrp());
+            ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
         }
-    });
-    EXPECT_TRUE(eventually([&] { return drawn.load() > 1000; }, 15s));
-    termios during{};
-    ASSERT_EQ(::tcgetattr(started_terminal, &during), 0);
-    EXPECT_EQ(during.c_lflag & ICANON, 0u) << "the keys of the terminal it was started from not taken as typed";
-    // Ctrl-S typed there, which would stop that terminal's output, and the run with it.
-    ASSERT_EQ(::write(shown_master, "\x13x\n", 3), 3);
-    struct timespec pause{0, 500'000'000};
-    nanosleep(&pause, nullptr);
-    EXPECT_FALSE(process_gone(pid)) << "ended by a key of the terminal another shell reads";
-    ASSERT_EQ(::write(started_master, "x", 1), 1);
-    int wstatus = 0;
-    const bool ended = eventually([&] { return ::waitpid(pid, &wstatus, WNOHANG) == pid; }, 10s);
-    if (!ended) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &wstatus, 0);
+        ASSERT_GT(pid, 0);
+        std::atomic<size_t> drawn{0};
+        std::string shown_bytes;  // the reader's until it is joined
+        std::thread reader([&] {  // the terminal the picture is on reads what comes
+            char buffer[4096];
+            for (ssize_t n; (n = ::read(shown_master, buffer, sizeof buffer)) > 0;) {
+                shown_bytes.append(buffer, static_cast<size_t>(n));
+                drawn += static_cast<size_t>(n);
+            }
+        });
+        EXPECT_TRUE(eventually([&] { return drawn.load() > 1000; }, 15s)) << c.what;
+        struct timespec pause{0, 500'000'000};
+        termios during{};
+        ASSERT_EQ(::tcgetattr(started_terminal, &during), 0);
+        // Ctrl-S typed there, which would stop that terminal's output, and the run with it.
+        ASSERT_EQ(::write(shown_master, "\x13x\n", 3), 3);
+        nanosleep(&pause, nullptr);
+        EXPECT_FALSE(process_gone(pid)) << c.what << ": ended by a key of the terminal another shell reads";
+        if (c.background) {
+            EXPECT_NE(during.c_lflag & ICANON, 0u) << c.what << ": the shell's keys taken from the background";
+            ASSERT_EQ(::write(started_master, "x", 1), 1);  // typed ahead, for the run once in front
+            nanosleep(&pause, nullptr);
+            EXPECT_FALSE(process_gone(pid)) << c.what << ": ended by a key of the shell's";
+            ASSERT_EQ(::write(to_front[1], "f", 1), 1);  // in front, it takes the key typed ahead
+        } else {
+            EXPECT_EQ(during.c_lflag & ICANON, 0u) << c.what << ": the keys of the run's own terminal not taken as typed";
+            ASSERT_EQ(::write(started_master, "x", 1), 1);
+        }
+        int wstatus = 0;
+        const bool ended = eventually([&] { return ::waitpid(pid, &wstatus, WNOHANG) == pid; }, 10s);
+        if (!ended) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &wstatus, 0);
+        }
+        EXPECT_TRUE(ended) << c.what << ": not ended by a key of the run's own terminal";
+        EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0) << c.what << ": " << wstatus;
+        termios after{}, shown_after{};
+        ASSERT_EQ(::tcgetattr(started_terminal, &after), 0);
+        EXPECT_EQ(after.c_lflag, before.c_lflag) << c.what;
+        EXPECT_EQ(after.c_iflag, before.c_iflag) << c.what;
+        // What was typed there is still there for its shell.
+        char typed[8] = {};
+        EXPECT_EQ(::read(shown_terminal, typed, sizeof typed), 3) << c.what;
+        EXPECT_STREQ(typed, "\x13x\n") << c.what;
+        EXPECT_EQ(::tcgetattr(shown_terminal, &shown_after), 0);
+        EXPECT_EQ(shown_after.c_iflag, shown_before.c_iflag) << c.what;
+        EXPECT_EQ(shown_after.c_lflag, shown_before.c_lflag) << c.what;
+        for (int fd : {shown_terminal, shown_master, started_terminal, to_front[0], to_front[1]}) ::close(fd);
+        reader.join();
+        ::close(started_master);
+        for (const char* question : {"\x1b[c", "$p", "\x1b[5n", "\x1b[?1003h"}) {
+            EXPECT_EQ(shown_bytes.find(question), std::string::npos) << c.what << ": " << question + 1;
+        }
+        // Nor are its mouse reports switched off, which a program there may have on.
+        for (const char* mouse_off : {"\x1b[?1003l", "\x1b[?1006l"}) {
+            EXPECT_EQ(shown_bytes.find(mouse_off), std::string::npos) << c.what << ": " << mouse_off + 1;
+        }
+        EXPECT_NE(shown_bytes.find("\x1b[?1049h"), std::string::npos) << c.what;
+        EXPECT_NE(shown_bytes.find("\x1b[?1049l"), std::string::npos) << c.what;
     }
-    EXPECT_TRUE(ended) << "not ended by a key of the terminal it was started from";
-    EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0) << wstatus;
-    termios after{};
-    ASSERT_EQ(::tcgetattr(started_terminal, &after), 0);
-    EXPECT_EQ(after.c_lflag, before.c_lflag);
-    EXPECT_EQ(after.c_iflag, before.c_iflag);
-    // What was typed there is still there for its shell.
-    char typed[8] = {};
-    EXPECT_EQ(::read(shown_terminal, typed, sizeof typed), 3);
-    EXPECT_STREQ(typed, "\x13x\n");
-    termios shown_after{};
-    EXPECT_EQ(::tcgetattr(shown_terminal, &shown_after), 0);
-    EXPECT_EQ(shown_after.c_iflag, shown_before.c_iflag);
-    EXPECT_EQ(shown_after.c_lflag, shown_before.c_lflag);
-    ::close(shown_terminal);
-    ::close(shown_master);
-    reader.join();
-    ::close(started_terminal);
-    ::close(started_master);
-    for (const char* question : {"\x1b[c", "$p", "\x1b[5n", "\x1b[?1003h"}) {
-        EXPECT_EQ(shown_bytes.find(question), std::string::npos) << question + 1;
-    }
-    // Nor are its mouse reports switched off, which a program there may have on.
-    for (const char* mouse_off : {"\x1b[?1003l", "\x1b[?1006l"}) {
-        EXPECT_EQ(shown_bytes.find(mouse_off), std::string::npos) << mouse_off + 1;
-    }
-    EXPECT_NE(shown_bytes.find("\x1b[?1049h"), std::string::npos);
-    EXPECT_NE(shown_bytes.find("\x1b[?1049l"), std::string::npos);
 }
 
 // A terminal that does not know its size (serial consoles report 0x0) still shows the star field,
