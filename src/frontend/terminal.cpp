@@ -204,14 +204,7 @@ private:
         standard_error_hold(tty_fd_);
         if (keys_taken_) keys_as_they_come();
         style_.line_feeds = have_modes_ && !elsewhere_ && out_is_terminal_;
-        // A terminal only drawn on keeps its modes but for flow control, which its shell leaves
-        // on: a Ctrl-S typed there (or a terminal's XOFF) would stop its output, and with it the
-        // whole run, waiting on a write, deaf to the keys that would end it.
-        if (have_drawn_modes_) {
-            termios flowing = saved_drawn_modes_;
-            flowing.c_iflag &= ~static_cast<tcflag_t>(IXON);
-            ::tcsetattr(tty_fd_, TCSANOW, &flowing);
-        }
+        flow_control_off();
         // Questions only where the answers reach nobody else; from here on each frame asks too.
         // Elsewhere the frames are written as they come, and the modes given back are the usual
         // ones.
@@ -261,6 +254,7 @@ private:
             take_again();
             return;
         }
+        flow_control_off();
         const bool keys_here = in_terminal_foreground(keys_fd_);
         if (keys_here && (continued || !keys_taken_)) {
             keys_taken_ = true;
@@ -270,6 +264,17 @@ private:
             keys_taken_ = false;
             arm_give_back();
         }
+    }
+
+    // A terminal only drawn on keeps its modes but for flow control, which its shell leaves on,
+    // and puts on again with its own modes after each line typed there: a Ctrl-S typed there (or
+    // a terminal's XOFF) would stop its output, and with it the whole run, waiting on a write, deaf
+    // to the keys that would end it. The rest of its modes are its programs' to change meanwhile.
+    void flow_control_off() {
+        termios now{};
+        if (!have_drawn_modes_ || ::tcgetattr(tty_fd_, &now) != 0 || (now.c_iflag & IXON) == 0) return;
+        now.c_iflag &= ~static_cast<tcflag_t>(IXON);
+        ::tcsetattr(tty_fd_, TCSANOW, &now);
     }
 
     void take_again() {
@@ -431,7 +436,7 @@ private:
     bool keys_taken_ = false;  // whether the keys are the run's now, as typed
     termios saved_modes_{};  // as the terminal was before the run
     bool have_drawn_modes_ = false;
-    termios saved_drawn_modes_{};  // of a terminal only drawn on, as it was before the run
+    termios saved_drawn_modes_{};  // of a terminal only drawn on, as it was before the run (its flow control)
     bool cursor_hidden_ = false;
     bool input_closed_ = false;
     TerminalPacing pacing_;

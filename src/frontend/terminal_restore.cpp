@@ -107,8 +107,13 @@ void restore(bool modes) {
         ::tcflush(prepared.tty_fd, TCIFLUSH);
         ::tcsetattr(prepared.tty_fd, TCSANOW, &prepared.modes);
     }
-    // No shell of the run's puts its own modes there after a stop.
-    if (prepared.has_drawn_modes) ::tcsetattr(prepared.drawn_fd, TCSANOW, &prepared.drawn_modes);
+    // No shell of the run's puts its own modes there after a stop. Only flow control, the run's
+    // one change: the rest are those its own programs have put there meanwhile.
+    termios drawn{};
+    if (prepared.has_drawn_modes && ::tcgetattr(prepared.drawn_fd, &drawn) == 0) {
+        drawn.c_iflag = (drawn.c_iflag & ~static_cast<tcflag_t>(IXON)) | (prepared.drawn_modes.c_iflag & IXON);
+        ::tcsetattr(prepared.drawn_fd, TCSANOW, &drawn);
+    }
     // Only once the terminal is back: a signal whose handler restores it, landing meanwhile,
     // then does the whole restore itself before the process ends (doing some of it twice is
     // harmless).

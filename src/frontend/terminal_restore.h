@@ -16,9 +16,9 @@ inline constexpr std::string_view status_query = "\x1b[5n";
 
 // Keeps what terminal_restore() will write to `out_fd` (at most 255 bytes) and, when `modes` is
 // not null, the modes it will put back on the terminal `tty_fd`. A terminal the run only draws on
-// from elsewhere, `drawn_fd`, gets `drawn_modes` back too: always, and its input, which its own
-// shell reads, left alone. Called again while armed, it changes them with no moment in which
-// nothing or a part is armed.
+// from elsewhere, `drawn_fd`, gets the flow control of `drawn_modes` back too, the rest of its
+// modes as they are then: always, and its input, which its own shell reads, left alone. Called
+// again while armed, it changes them with no moment in which nothing or a part is armed.
 void terminal_restore_arm(int out_fd, std::string_view bytes, int tty_fd, const termios* modes, int drawn_fd = -1,
                           const termios* drawn_modes = nullptr);
 // Questions asked of the terminal may still be on their way, their answers to come on `in_fd`

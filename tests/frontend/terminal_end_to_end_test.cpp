@@ -711,15 +711,19 @@ TEST(TerminalEndToEndAnswers, TheCursorAndTheMouseReportsComeBackAsTheyWere) {
 // its modes come back as they were; standard input elsewhere (`</dev/null`) or not. Started in the
 // background there, the run draws all the same, leaving the keys to the shell until it is brought
 // to the front. The other terminal is neither read nor asked anything, nor sent mouse reports, nor
-// stopped by a Ctrl-S typed there: its shell would take them and the answers for typing.
+// stopped by a Ctrl-S typed there: its shell would take them and the answers for typing. Its shell
+// puts its own modes on it after each line typed there, flow control on among them: flow control
+// is off again all the same, and at the end back as it was, the rest of the modes left as they are.
 TEST(TerminalEndToEndElsewhere, TheKeysAreThoseOfTheRunsOwnTerminal) {
     struct Case {
         const char* what;
         bool input_elsewhere;  // standard input /dev/null
         bool background;       // started in the background, then brought to the front
+        bool modes_put_there;  // the other terminal's shell puts other modes on it during the run
     };
-    for (const Case& c : {Case{"in front", false, false}, Case{"in front, </dev/null", true, false},
-                          Case{"in the background, then in front", false, true}}) {
+    for (const Case& c : {Case{"in front", false, false, false}, Case{"in front, </dev/null", true, false, false},
+                          Case{"in the background, then in front", false, true, false},
+                          Case{"in front, the other shell's modes put there meanwhile", false, false, true}}) {
         auto open_pty = [](int& master, std::string& name) {
             master = ::posix_openpt(O_RDWR | O_NOCTTY);
             return master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0 && (name = ::ptsname(master), true);
@@ -784,6 +788,14 @@ TEST(TerminalEndToEndElsewhere, TheKeysAreThoseOfTheRunsOwnTerminal) {
         struct timespec pause{0, 500'000'000};
         termios during{};
         ASSERT_EQ(::tcgetattr(started_terminal, &during), 0);
+        termios shown_expected = shown_before;
+        if (c.modes_put_there) {
+            shown_expected.c_lflag ^= static_cast<tcflag_t>(ICANON | ECHO);
+            termios put = shown_expected;
+            put.c_iflag |= static_cast<tcflag_t>(IXON);
+            ASSERT_EQ(::tcsetattr(shown_terminal, TCSANOW, &put), 0);
+            nanosleep(&pause, nullptr);
+        }
         // Ctrl-S typed there, which would stop that terminal's output, and the run with it.
         ASSERT_EQ(::write(shown_master, "\x13x\n", 3), 3);
         nanosleep(&pause, nullptr);
@@ -815,8 +827,8 @@ TEST(TerminalEndToEndElsewhere, TheKeysAreThoseOfTheRunsOwnTerminal) {
         EXPECT_EQ(::read(shown_terminal, typed, sizeof typed), 3) << c.what;
         EXPECT_STREQ(typed, "\x13x\n") << c.what;
         EXPECT_EQ(::tcgetattr(shown_terminal, &shown_after), 0);
-        EXPECT_EQ(shown_after.c_iflag, shown_before.c_iflag) << c.what;
-        EXPECT_EQ(shown_after.c_lflag, shown_before.c_lflag) << c.what;
+        EXPECT_EQ(shown_after.c_iflag, shown_expected.c_iflag) << c.what;
+        EXPECT_EQ(shown_after.c_lflag, shown_expected.c_lflag) << c.what;
         for (int fd : {shown_terminal, shown_master, started_terminal, to_front[0], to_front[1]}) ::close(fd);
         reader.join();
         ::close(started_master);
