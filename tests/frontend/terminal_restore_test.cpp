@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -64,6 +66,55 @@ TEST(TerminalRestore, AnswersStillOnTheirWayAreNotLeftForTheShell) {
     ASSERT_EQ(::ioctl(slave, FIONREAD, &waiting), 0);
     EXPECT_EQ(waiting, 0);
     ::close(slave);
+    ::close(master);
+}
+
+// Ended in the background (`kill %1` after a SIGSTOP, which could not be caught), the run finds the
+// shell at its prompt, the shell's modes on the terminal and its typing waiting: the give-back's
+// bytes go out, but the modes and what waits to be read are left to the shell.
+TEST(TerminalRestore, InTheBackgroundTheShellKeepsItsModesAndTyping) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const std::string name = ::ptsname(master);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setsid();
+        const int terminal = ::open(name.c_str(), O_RDWR);  // the controlling terminal
+        if (terminal < 0) ::_exit(10);
+        ::signal(SIGTTOU, SIG_IGN);  // a change of modes from the background is made, not stopped
+        const pid_t front = ::fork();  // the shell, in front
+        if (front == 0) {
+            ::pause();
+            ::_exit(0);
+        }
+        ::setpgid(front, front);
+        if (::tcsetpgrp(terminal, front) != 0) ::_exit(11);
+        termios shells{};
+        ::tcgetattr(terminal, &shells);
+        termios runs = shells;
+        ::cfmakeraw(&runs);
+        if (::write(master, "typed\n", 6) != 6) ::_exit(12);
+        ::usleep(100'000);
+        frontend::terminal_restore_arm(terminal, "give back", terminal, &runs);
+        frontend::terminal_restore();
+        termios now{};
+        ::tcgetattr(terminal, &now);
+        int waiting = 0;
+        ::ioctl(terminal, FIONREAD, &waiting);
+        ::kill(front, SIGKILL);
+        ::_exit(now.c_lflag != shells.c_lflag ? 1 : waiting != 6 ? 2 : 0);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_NE(WEXITSTATUS(status), 1) << "the shell's modes changed";
+    EXPECT_NE(WEXITSTATUS(status), 2) << "the shell's typing dropped";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::string seen;
+    EXPECT_TRUE(read_until(master, seen, "give back", std::chrono::milliseconds(1000)));
     ::close(master);
 }
 
