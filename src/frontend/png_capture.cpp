@@ -34,6 +34,15 @@ void png_failed(png_structp png, png_const_charp message) {
 }
 void png_warned(png_structp, png_const_charp) {}
 
+// Written through stdio as libpng's own writer does, but a write that fails says the system's
+// reason ("File too large", "No space left on device"), not libpng's "Write Error".
+void png_write_bytes(png_structp png, png_bytep data, size_t length) {
+    if (std::fwrite(data, 1, length, static_cast<PngFile*>(png_get_io_ptr(png))->file) != length) {
+        png_error(png, std::strerror(errno));
+    }
+}
+void png_flush_bytes(png_structp) {}  // the file is flushed, and its failure seen, as it is closed
+
 // Two pixels a byte, the left one in the high nibble.
 std::vector<png_byte> packed_rows(const host::Screen& screen, bool visible) {
     std::vector<png_byte> rows(host::page_bytes / 2, 0);
@@ -49,7 +58,7 @@ std::vector<png_byte> packed_rows(const host::Screen& screen, bool visible) {
 // between setjmp and the calls that may jump.
 bool write_png(PngFile& out, const png_color* palette, std::vector<png_bytep>& row_pointers) {
     if (setjmp(png_jmpbuf(out.png))) return false;
-    png_init_io(out.png, out.file);
+    png_set_write_fn(out.png, &out, png_write_bytes, png_flush_bytes);
     png_set_compression_level(out.png, 1);  // many frames, mostly black: speed over size
     png_set_IHDR(out.png, out.info, host::screen_width, host::screen_height, 4, PNG_COLOR_TYPE_PALETTE,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);

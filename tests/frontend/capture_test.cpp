@@ -103,13 +103,15 @@ TEST(Capture, WhatCannotBeWrittenIsReportedOnceAndTheRunGoesOn) {
         // The largest file the process may write. The message gathered here is held to it too:
         // 200 bytes hold the message but not a frame.
         rlim_t file_size;
+        bool noisy;  // a picture whose frame is larger than stdio's buffer, written out as it goes
         std::string said;
     };
     const Case cases[] = {
         // Said before the screen is taken over, not in the middle of the run.
-        {blocked, RLIM_INFINITY, "nimbrel: cannot make the folder " + blocked + " (Not a directory); nothing is captured\n"},
+        {blocked, RLIM_INFINITY, false, "nimbrel: cannot make the folder " + blocked + " (Not a directory); nothing is captured\n"},
         // A frame cut short is not left behind to be taken for a whole one.
-        {frames, 200, "nimbrel: cannot write " + frames + "/frame-000000.png (File too large); capture stops\n"},
+        {frames, 200, false, "nimbrel: cannot write " + frames + "/frame-000000.png (File too large); capture stops\n"},
+        {frames, 1024, true, "nimbrel: cannot write " + frames + "/frame-000000.png (File too large); capture stops\n"},
     };
     for (const Case& c : cases) {
         rlimit unlimited{};
@@ -124,6 +126,11 @@ TEST(Capture, WhatCannotBeWrittenIsReportedOnceAndTheRunGoesOn) {
             auto capture = frontend::make_capture_presenter(std::make_unique<Recorder>(seen), c.folder);
             ::setrlimit(RLIMIT_FSIZE, &limited);
             host::Screen screen;
+            if (c.noisy) {
+                screen.graphics_open = true;
+                uint32_t state = 1;
+                for (uint8_t& pixel : screen.pages[screen.view_page]) pixel = static_cast<uint8_t>((state = state * 1103515245u + 12345u) >> 28);
+            }
             for (int i = 0; i < 3; ++i) capture->present(screen);
             ::setrlimit(RLIMIT_FSIZE, &unlimited);
             said = errors.text();
