@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/png_capture.h"
+#include "frontend/png_frame.h"
 #include "frontend/scale_picture.h"
 #include "frontend/terminal_picture.h"
 #include "frontend/terminal_render.h"
