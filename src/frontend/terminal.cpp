@@ -73,13 +73,14 @@ int input_fd(int tty_fd) {
     return ::open(name ? name : "/dev/tty", O_RDONLY | O_CLOEXEC | O_NOCTTY);
 }
 
-// The run's own terminal, where the picture is drawn on another from elsewhere (`nimbrel >
-// /dev/pts/3`, whose own shell reads its keys and would take mouse reports and the answers to
-// questions for typing): the keys of whoever started the run end it. -1 where the picture's
-// terminal is the run's own, or the run has none (then its keys are the picture terminal's).
-int own_terminal_apart_from(int tty_fd) {
-    if (tty_fd != STDOUT_FILENO || ::tcgetpgrp(STDOUT_FILENO) >= 0) return -1;
-    return ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+// The terminal whose keys end the run and whose modes it changes: the picture's, but for one drawn
+// on from elsewhere (`nimbrel > /dev/pts/3`, whose own shell reads its keys and would take mouse
+// reports and the answers to questions for typing), where it is the run's own, at which whoever
+// started the run sits. A run with no terminal of its own takes the keys of the picture's.
+int keys_terminal_fd(int tty_fd) {
+    if (tty_fd != STDOUT_FILENO || ::tcgetpgrp(STDOUT_FILENO) >= 0) return tty_fd;
+    const int own = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    return own >= 0 ? own : tty_fd;
 }
 
 ColorDepth color_depth_from_environment() {
@@ -92,10 +93,9 @@ class TerminalPresenter : public host::Presenter {
 public:
     TerminalPresenter()
         : tty_fd_(terminal_fd()),
-          own_fd_(own_terminal_apart_from(tty_fd_)),
-          elsewhere_(own_fd_ >= 0),
-          keys_fd_(elsewhere_ ? own_fd_ : tty_fd_),
-          in_fd_(elsewhere_ ? own_fd_ : input_fd(tty_fd_)),
+          keys_fd_(keys_terminal_fd(tty_fd_)),
+          elsewhere_(keys_fd_ != tty_fd_),
+          in_fd_(elsewhere_ ? keys_fd_ : input_fd(tty_fd_)),
           in_is_terminal_(in_fd_ >= 0 && ::isatty(in_fd_)),
           out_is_terminal_(::isatty(STDOUT_FILENO)) {
         style_.depth = color_depth_from_environment();
@@ -159,6 +159,7 @@ private:
         // A terminal behind with its frames gets the next one it has room for, against what it shows.
         const auto now = TerminalPacing::Clock::now();
         if (asks_questions_ && !pacing_.ready(now)) return;
+        flow_control_off();
         const TerminalSize size = terminal_size(tty_fd_);
         rows_ = size.rows;
         // The pictures and the renderer's memory are kept from frame to frame: a frame allocates
@@ -254,7 +255,6 @@ private:
             take_again();
             return;
         }
-        flow_control_off();
         const bool keys_here = in_terminal_foreground(keys_fd_);
         if (keys_here && (continued || !keys_taken_)) {
             keys_taken_ = true;
@@ -424,9 +424,8 @@ private:
     }
 
     const int tty_fd_;      // the picture's
-    const int own_fd_;      // the run's own, when the picture's is another; -1 otherwise
-    const bool elsewhere_;  // whether the picture's terminal is only drawn on, from elsewhere
     const int keys_fd_;     // the keyboard's: the picture's, or the run's own from elsewhere
+    const bool elsewhere_;  // whether the picture's terminal is only drawn on, from elsewhere
     const int in_fd_;
     const bool in_is_terminal_;  // known at the start: a terminal that has hung up no longer says so
     const bool out_is_terminal_;

@@ -4,7 +4,8 @@ namespace frontend {
 
 // Whether this run is in the foreground of the terminal on `fd`, so that its keys and its screen
 // are the run's: its process group is the terminal's, or the terminal has no foreground for it
-// (it is not the run's controlling terminal, as under setsid, or there is none, -1).
+// (it is not the run's controlling terminal, as under setsid, or there is none, -1). Safe in a
+// signal handler.
 bool in_terminal_foreground(int fd);
 
 // Whether the terminal on `fd` is the run's own terminal with the run in its foreground: nothing

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "frontend/standard_error_hold.h"
+#include "frontend/terminal_foreground.h"
 #include "platform/host/write_all.h"
 
 namespace frontend {
@@ -95,13 +96,6 @@ void read_until_answered(int fd) {
     }
 }
 
-// Whether the run is in the foreground of the terminal on `fd` (or it is none of the run's
-// controlling terminal, which has no foreground for it). Safe in a signal handler.
-bool in_front_of(int fd) {
-    const pid_t group = ::tcgetpgrp(fd);
-    return group < 0 || group == ::getpgrp();
-}
-
 void restore(bool modes) {
     if (!armed.load()) return;
     const int saved_errno = errno;
@@ -109,7 +103,7 @@ void restore(bool modes) {
     // Stopped by SIGSTOP, which could not be caught, and ended in the background (`kill %1` after
     // it), the run finds the shell at its prompt with its own modes on the terminal: they and what
     // it reads are the shell's, and a read from the background would stop the run for good.
-    modes = modes && in_front_of(prepared.tty_fd);
+    modes = modes && in_terminal_foreground(prepared.tty_fd);
     host::write_all(prepared.out_fd, std::string_view(prepared.bytes, prepared.length));
     // Not after a stop that could not be caught: the terminal's input is the shell's by now.
     const int answers = answers_fd.exchange(-1);
