@@ -40,11 +40,12 @@ void BM_TerminalFrame(benchmark::State& state) {
     const frontend::RenderStyle style{frontend::ColorDepth::truecolor, true};
     host::Screen frames[2] = {star_like_screen(1), star_like_screen(2)};
     frontend::CellPicture shown;
+    frontend::FrameRenderer renderer;
     size_t bytes = 0;
     int n = 0;
     for (auto _ : state) {
         frontend::CellPicture next = frontend::terminal_picture(frames[n++ % 2], columns, rows, style.depth);
-        std::string out = frontend::render_frame(shown, next, style);
+        const std::string& out = renderer.render(shown, next, style);
         bytes += out.size();
         benchmark::DoNotOptimize(out.data());
         shown = std::move(next);

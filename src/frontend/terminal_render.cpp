@@ -47,9 +47,4 @@ const std::string& FrameRenderer::render(const CellPicture& shown, const CellPic
     return out_;
 }
 
-std::string render_frame(const CellPicture& shown, const CellPicture& next, const RenderStyle& style) {
-    FrameRenderer renderer;
-    return renderer.render(shown, next, style);
-}
-
 }  // namespace frontend

@@ -21,12 +21,11 @@ struct RenderStyle {
 // differ, colour by colour, with the shortest cursor moves, and colours set only where they
 // change; then the cursor back in the top-left corner. A `shown` laid out otherwise (or empty)
 // stands for a terminal whose contents are unknown: all the cells are drawn, and the terminal
-// around them blanked. Wrapped in synchronized-output marks when the style says so.
-std::string render_frame(const CellPicture& shown, const CellPicture& next, const RenderStyle& style);
-
-// The same, frame after frame, with the working memory kept from one frame to the next so that
-// a frame allocates nothing. `after` is written after the changes, within the synchronized-output
-// marks. The bytes stay valid until the next call.
+// around them blanked. Wrapped in synchronized-output marks when the style says so. `after` is
+// written after the changes, within those marks.
+//
+// The working memory is kept from one frame to the next, so that a frame allocates nothing; the
+// bytes stay valid until the next call.
 class FrameRenderer {
 public:
     FrameRenderer();

@@ -358,6 +358,7 @@ TEST(TerminalEndToEndReplay, FramesWrittenOneAfterAnotherShowTheLastOneExactly) 
     const frontend::RenderStyle style{frontend::ColorDepth::indexed256, false, frontend::CellShape::halves, true};
     const frontend::TermColor colors[] = {16, 16, 16, 231, 196, 21, 245};
     std::mt19937 random(11);
+    frontend::FrameRenderer renderer;
     std::string stream;
     for (int frame = 0; frame < 60; ++frame) {
         // Stars of one or a few cells scattered over the picture, and now and then a large
@@ -369,7 +370,7 @@ TEST(TerminalEndToEndReplay, FramesWrittenOneAfterAnotherShowTheLastOneExactly) 
             const frontend::Cell cell{colors[random() % 7], colors[random() % 7]};
             for (size_t c = at; c < std::min(next.cells.size(), at + static_cast<size_t>(run)); ++c) next.cells[c] = cell;
         }
-        stream += frontend::render_frame(shown, next, style);
+        stream += renderer.render(shown, next, style);
         shown = next;
     }
     std::ofstream(folder / "frames", std::ios::binary) << stream;

@@ -17,6 +17,12 @@ using frontend::RenderStyle;
 using frontend::CellShape;
 using frontend::TermColor;
 
+// One frame's bytes from a renderer of its own.
+std::string render_frame(const CellPicture& shown, const CellPicture& next, const RenderStyle& style) {
+    frontend::FrameRenderer renderer;
+    return renderer.render(shown, next, style);
+}
+
 // Just enough of a terminal to replay what the renderer writes: cursor positioning (CUP, CUF,
 // CUB, CUD, carriage return, line feed, backspace), colours (SGR 38/48 in both forms, and
 // reset), erasing all of it in the background colour, space, the two half blocks and the full
@@ -223,9 +229,9 @@ TEST(TerminalRender, WritesOnlyTheChangedCellsWithShortMovesAndNoRepeatedColours
                                            // down and back as a line feed and backspaces, where
                                            // a line feed reaches the terminal as it is
     const std::string first_row = "\x1b[1;3H\x1b[38;2;255;0;0;48;2;0;0;0m\u2580\u2580  \u2588";
-    EXPECT_EQ(frontend::render_frame(before, after, {ColorDepth::truecolor, false, CellShape::halves, true}),
+    EXPECT_EQ(render_frame(before, after, {ColorDepth::truecolor, false, CellShape::halves, true}),
               first_row + "\n\b\b\x1b[38;2;0;0;255m\u2584\r\n   \x1b[m\x1b[H");
-    EXPECT_EQ(frontend::render_frame(before, after, {ColorDepth::truecolor, false}),
+    EXPECT_EQ(render_frame(before, after, {ColorDepth::truecolor, false}),
               first_row + "\x1b[B\b\b\x1b[38;2;0;0;255m\u2584\x1b[3H   \x1b[m\x1b[H");
 }
 
@@ -262,7 +268,7 @@ TEST(TerminalRender, EachCellTakesTheFormThatWritesLeast) {
         CellPicture before = blank(12, 1), after = blank(12, 1);
         for (auto [at, cell] : c.before) before.cells[static_cast<size_t>(at)] = cell;
         for (auto [at, cell] : c.after) after.cells[static_cast<size_t>(at)] = cell;
-        EXPECT_EQ(frontend::render_frame(before, after, {ColorDepth::truecolor, false}), c.bytes) << c.what;
+        EXPECT_EQ(render_frame(before, after, {ColorDepth::truecolor, false}), c.bytes) << c.what;
     }
 }
 
@@ -276,7 +282,7 @@ TEST(TerminalRender, ChangesAreWrittenColourByColourWithTheGroundGoingToItsNeare
         after.cells[static_cast<size_t>(row * 12 + 1)] = {red, 0};
         after.cells[static_cast<size_t>(row * 12 + 8)] = {blue, 0};
     }
-    EXPECT_EQ(frontend::render_frame(before, after, {ColorDepth::truecolor, false, CellShape::halves, true}),
+    EXPECT_EQ(render_frame(before, after, {ColorDepth::truecolor, false, CellShape::halves, true}),
               "\x1b[1;2H\x1b[38;2;255;0;0;48;2;0;0;0m\u2580"
               "\n\b\u2580"
               "\x1b[1;9H\x1b[38;2;0;0;255m\u2580 "
@@ -289,7 +295,7 @@ TEST(TerminalRender, ChangesAreWrittenColourByColourWithTheGroundGoingToItsNeare
         after.cells[static_cast<size_t>(row * 12 + 1)] = {red, red};
         after.cells[static_cast<size_t>(row * 12 + 8)] = {blue, blue};
     }
-    EXPECT_EQ(frontend::render_frame(before, after, {ColorDepth::truecolor, false, CellShape::whole, true}),
+    EXPECT_EQ(render_frame(before, after, {ColorDepth::truecolor, false, CellShape::whole, true}),
               "\x1b[1;2H\x1b[48;2;255;0;0m "
               "\n\b "
               "\x1b[1;9H\x1b[48;2;0;0;255m "
@@ -316,7 +322,7 @@ TEST(TerminalRender, ReplayedFramesShowExactlyTheNextPicture) {
                 };
                 CellPicture shown = layout;
                 MiniTerminal terminal(std::max(layout.terminal_columns, columns), std::max(layout.terminal_rows, rows));
-                play(terminal, frontend::render_frame(CellPicture{}, shown, {depth, true, shape}));
+                play(terminal, render_frame(CellPicture{}, shown, {depth, true, shape}));
                 const int many = columns * rows / 2;
                 for (int frame = 0; frame < 200; ++frame) {
                     CellPicture next = shown;
@@ -327,7 +333,7 @@ TEST(TerminalRender, ReplayedFramesShowExactlyTheNextPicture) {
                         cell.top = colors[random() % 5];
                         cell.bottom = shape == CellShape::whole ? cell.top : colors[random() % 5];
                     }
-                    play(terminal, frontend::render_frame(shown, next, {depth, frame % 2 == 0, shape, frame % 3 != 0}));
+                    play(terminal, render_frame(shown, next, {depth, frame % 2 == 0, shape, frame % 3 != 0}));
                     ASSERT_EQ(terminal.cells_of(next), next.cells) << columns << "x" << rows << " frame " << frame;
                     shown = next;
                 }
@@ -356,7 +362,7 @@ TEST(TerminalRender, ACellWithGroundInItIsDrawnOnTheGround) {
                 cell = size == 0 ? (random() % 2 ? Cell{color, cell.bottom} : Cell{cell.top, color}) : Cell{color, color};
             }
         }
-        terminal.play(frontend::render_frame(shown, next, {ColorDepth::truecolor, false, CellShape::halves, true}),
+        terminal.play(render_frame(shown, next, {ColorDepth::truecolor, false, CellShape::halves, true}),
                       ColorDepth::truecolor);
         ASSERT_EQ(terminal.cells(), next.cells) << "frame " << frame;
         for (size_t k = 0; k < next.cells.size(); ++k) {
@@ -374,13 +380,13 @@ TEST(TerminalRender, AFrameOfMoreColoursThanTheOrderTellsApartIsShownExactly) {
     CellPicture shown = blank(40, 15), next = shown;
     for (size_t k = 0; k < next.cells.size(); ++k) next.cells[k] = {static_cast<TermColor>(k * 7919 + 1), static_cast<TermColor>(k)};
     MiniTerminal terminal(shown);
-    terminal.play(frontend::render_frame(shown, next, {ColorDepth::truecolor, false}), ColorDepth::truecolor);
+    terminal.play(render_frame(shown, next, {ColorDepth::truecolor, false}), ColorDepth::truecolor);
     EXPECT_EQ(terminal.cells(), next.cells);
 }
 
 TEST(TerminalRender, AFrameOfAnotherSizeIsDrawnWhole) {
     CellPicture big = blank(6, 4, 0x010101);
-    std::string bytes = frontend::render_frame(blank(5, 4, 0x010101), big, {ColorDepth::truecolor, false});
+    std::string bytes = render_frame(blank(5, 4, 0x010101), big, {ColorDepth::truecolor, false});
     MiniTerminal terminal(6, 4);
     terminal.play(bytes, ColorDepth::truecolor);
     EXPECT_EQ(terminal.cells(), big.cells);
@@ -405,8 +411,8 @@ TEST(TerminalRender, TheTerminalAroundTheCellsIsBlank) {
     };
     for (const Case& c : cases) {
         MiniTerminal terminal(12, 9);
-        terminal.play(frontend::render_frame(CellPicture{}, blank(12, 9, junk), {c.depth, false}), c.depth);
-        terminal.play(frontend::render_frame(c.shown, c.next, {c.depth, false}), c.depth);
+        terminal.play(render_frame(CellPicture{}, blank(12, 9, junk), {c.depth, false}), c.depth);
+        terminal.play(render_frame(c.shown, c.next, {c.depth, false}), c.depth);
         EXPECT_EQ(terminal.cells_of(c.next), c.next.cells) << c.what;
         EXPECT_TRUE(terminal.around_is(c.next, c.black)) << c.what;
     }

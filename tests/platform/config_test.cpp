@@ -47,6 +47,8 @@ TEST(HostConfig, ClockStartsOnlyAtASecondTheCalendarClockCanShow) {
         {"-9223372036854775808", std::nullopt},
         {"99999999999999999999", std::nullopt},  // past 64 bits
         {"12abc", std::nullopt},
+        {" 5", std::nullopt},
+        {"5 ", std::nullopt},
         {"soon", std::nullopt},
     };
     for (const Case& c : cases) {

@@ -2,7 +2,7 @@
 
 #include "platform/host/terminal_charset.h"
 
-#include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <cstdint>
@@ -82,10 +82,11 @@ Config config_from_environment(std::string* problem) {
             {"none", DisplayKind::none}});
 
     if (const char* value = env("NIMBREL_CLOCK")) {
-        char* end = nullptr;
-        errno = 0;
-        long long seconds = std::strtoll(value, &end, 10);
-        if (errno == 0 && end && *end == '\0' && seconds >= earliest_clock && seconds <= latest_clock) {
+        // Digits alone, with an optional minus: a space before is refused as one after is.
+        const char* const value_end = value + std::strlen(value);
+        long long seconds = 0;
+        const auto [end, error] = std::from_chars(value, value_end, seconds);
+        if (error == std::errc{} && end == value_end && seconds >= earliest_clock && seconds <= latest_clock) {
             config.virtual_clock = seconds;
         } else {
             complain(problem, "NIMBREL_CLOCK", value,
