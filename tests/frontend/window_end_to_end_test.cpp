@@ -1360,12 +1360,46 @@ TEST(WindowLoss, ADisplayLostAsSDLStartsEndsTheRunAsAHangUp) {
         environment.push_back(lost.variable());
         Child nimbrel({NIMBREL_BINARY, "-w=2"}, environment);
         std::optional<int> status = nimbrel.wait(10s);
-        ASSERT_TRUE(status.has_value()) << "still running without its display";
+        ASSERT_TRUE(status.has_value()) << "still running without its display: " << nimbrel.output();
         EXPECT_EQ(*status, 128 + SIGHUP) << nimbrel.output();
         EXPECT_EQ(nimbrel.output(), "nimbrel: the connection to the display was lost\n");
     }
 }
 
+
+// The processes whose environment names `display`: what runs for that display, the program aside.
+std::vector<std::string> processes_for(const PrivateDisplay& display) {
+    const std::string wanted = display.variable() + '\0';
+    std::vector<std::string> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+        std::ifstream file(entry.path() / "environ", std::ios::binary);
+        const std::string environ((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        if (environ.compare(0, wanted.size(), wanted) != 0 && environ.find('\0' + wanted) == std::string::npos) continue;
+        std::ifstream command(entry.path() / "cmdline", std::ios::binary);
+        std::string line((std::istreambuf_iterator<char>(command)), std::istreambuf_iterator<char>());
+        std::replace(line.begin(), line.end(), '\0', ' ');
+        found.push_back(line);
+    }
+    return found;
+}
+
+// In a session with no message bus (an X display reached over ssh, a bare X server), SDL's start
+// looks for one all the same; the bus library would start one of its own for the display, which
+// would outlive the run as long as the display lives.
+TEST(WindowStart, LeavesNoMessageBusBehind) {
+    SKIP_WITHOUT_X_TOOLS();
+    if (!fs::exists("/usr/bin/dbus-launch")) GTEST_SKIP() << "nothing here could start a message bus";
+    PrivateDisplay display;
+    ASSERT_TRUE(display.ok()) << "Xvfb did not start: " << display.problems();
+    char runtime[] = "/tmp/nimbrel-runtime-XXXXXX";
+    ASSERT_NE(::mkdtemp(runtime), nullptr);
+    std::vector<std::string> environment = nimbrel_environment(display, "window");
+    environment.insert(environment.end(), {"DBUS_SESSION_BUS_ADDRESS=", std::string("XDG_RUNTIME_DIR=") + runtime});
+    Child nimbrel({NIMBREL_BINARY, "-t=1"}, environment);
+    EXPECT_EQ(nimbrel.wait(10s), std::optional<int>(1)) << nimbrel.output();
+    EXPECT_EQ(processes_for(display), std::vector<std::string>{});
+    fs::remove_all(runtime);
+}
 
 // A run started with its standard streams closed (as some daemons start their children) writes
 // its lines and reads its keys on descriptors 0 to 2 all the same: none of them may be the

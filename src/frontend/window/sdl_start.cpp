@@ -67,6 +67,20 @@ std::string why_no_display() {
     return "the Wayland connection handed over in WAYLAND_SOCKET cannot be used";
 }
 
+// SDL's start looks for the session's message bus, for an input method on it. Where the
+// environment names none and the session has none in its runtime folder, the bus library would
+// start a bus of its own for the X display (dbus-launch), one with no input method on it, which
+// outlives the run by as long as the display lives, and which makes a connection of its own to the
+// display as SDL starts. Named as one that cannot be reached, it is looked for and not found.
+void keep_sdl_from_starting_a_message_bus() {
+    if (set(std::getenv("DBUS_SESSION_BUS_ADDRESS"))) return;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); set(runtime)) {
+        std::error_code ignored;
+        if (std::filesystem::exists(std::filesystem::path(runtime) / "bus", ignored)) return;
+    }
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/nimbrel-has-no-message-bus", 1);
+}
+
 // For the screensaver daemon's window, whatever the environment asks SDL for.
 void set_daemon_window_hints() {
     // The daemon's window is an X window, whatever driver the session asks SDL for.
@@ -103,6 +117,7 @@ void set_hints(WindowKind kind, bool screensaver_hack, bool paint_surface) {
     // the same work for half the processor time. Unless the environment says otherwise.
     if (!graphics_device_present()) setenv("LP_NUM_THREADS", "1", 0);
     if (paint_surface) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    keep_sdl_from_starting_a_message_bus();
 }
 
 // An X display alone is the one to use: SDL would otherwise go on to Wayland, whose library
