@@ -14,7 +14,6 @@ struct Glyph {
 };
 constexpr Glyph upper_half{"\u2580", 3};
 constexpr Glyph lower_half{"\u2584", 3};
-constexpr Glyph full_block{"\u2588", 3};
 constexpr Glyph space{" ", 1};
 
 // No colour: one left as it is, or not known. Terminal colours are 24 bits at most.
@@ -84,10 +83,10 @@ public:
     Writer(const RenderStyle& style, const CellPicture& next, TermColor ground, std::string& out)
         : style_(style), next_(next), out_(out), ground_(ground), ground_change_size_(3 + color_part_size(ground)) {}
 
-    // Writes a changed cell, which stands at the start of its run of equal cells that all change.
+    // Writes a changed cell.
     void cell(const Change& change) {
         out_.make_room();
-        const int row = change.row, column = change.column, run = change.run;
+        const int row = change.row, column = change.column;
         const Cell& cell = change.cell;
         move_to(row, column);
         if (cell.top == ground_ && cell.bottom == ground_ && bg_ == ground_) {
@@ -97,7 +96,7 @@ public:
             advance(row, column);
             return;
         }
-        const Form taken = cheapest_form(cell, run);
+        const Form taken = cheapest_form(cell);
         colors(taken.fg, taken.bg);
         out_.add(*taken.glyph);
         if (taken.fg != unset) fg_ = taken.fg;
@@ -130,26 +129,19 @@ private:
         return background == ground_ || (cell.top != ground_ && cell.bottom != ground_);
     }
 
-    // A cell of one colour is a space on that background or a full block in it; a cell of two
-    // is a half block, upper or lower, in either colour order. Of the ways that leave no seam,
-    // the one that writes fewer bytes (the first of equals): its colour changes, and a run pays
-    // the glyph once per cell. Leaving the ground as the background costs a colour change back
-    // at the next cell of ground (a full block leaves the background as it is). Worked out
-    // without branches on the colours, which change at random.
-    Form cheapest_form(const Cell& cell, int run) const {
+    // A cell of one colour is a space on that background: a full block on another one would
+    // draw that colour's lines around it where the glyph falls short (in mlterm, st and xterm with
+    // a TrueType font, across the whole of a star, as a grid). A cell of two is a half block,
+    // upper or lower, in either colour order. Of the ways that leave no seam, the one that writes
+    // fewer bytes (the first of equals): its colour changes. Leaving the ground as the background
+    // costs a colour change back at the next cell of ground. Worked out without branches on the
+    // colours, which change at random.
+    Form cheapest_form(const Cell& cell) const {
         constexpr size_t never = std::numeric_limits<size_t>::max() / 2;
         const TermColor t = cell.top, b = cell.bottom;
+        if (t == b) return Form{&space, unset, t};
         const size_t t_size = color_part_size(t);
         const bool ground_background = bg_ == ground_;
-        if (t == b) {
-            // A space sets the background, a full block the foreground.
-            const bool set_bg = t != bg_, set_fg = t != fg_;
-            const size_t space_cost = set_bg * (3 + t_size) + static_cast<size_t>(run) +
-                                      ((t != ground_) & ground_background) * ground_change_size_;
-            const bool block_fits = style_.shape == CellShape::halves && seamless(cell, bg_);
-            const size_t block_cost = block_fits ? set_fg * (3 + t_size) + 3 * static_cast<size_t>(run) : never;
-            return block_cost < space_cost ? Form{&full_block, t, unset} : Form{&space, unset, t};
-        }
         const size_t b_size = color_part_size(b);
         // As long as colors() makes it.
         auto change = [](bool set_fg, size_t fg_size, bool set_bg, size_t bg_size) {
@@ -280,12 +272,9 @@ private:
     const Glyph* plain_glyph(const Cell& cell) const {
         if (cell.top == cell.bottom && bg_ == cell.top) return &space;
         if (!seamless(cell, bg_)) return nullptr;
-        if (cell.top == cell.bottom) {
-            if (fg_ == cell.top && style_.shape == CellShape::halves) return &full_block;
-        } else {
-            if (fg_ == cell.top && bg_ == cell.bottom) return &upper_half;
-            if (fg_ == cell.bottom && bg_ == cell.top) return &lower_half;
-        }
+        if (cell.top == cell.bottom) return nullptr;
+        if (fg_ == cell.top && bg_ == cell.bottom) return &upper_half;
+        if (fg_ == cell.bottom && bg_ == cell.top) return &lower_half;
         return nullptr;
     }
 

@@ -8,7 +8,7 @@
 
 namespace frontend {
 
-// Appends to `out` the bytes that write `changes` (each at the start of its run) over a terminal
+// Appends to `out` the bytes that write `changes` over a terminal
 // whose cursor and colours are not known, with the shortest cursor moves and colours set only
 // where they change, then the terminal's default colours again; the whole terminal blanked first
 // where `blank_first`. True when it wrote anything.

@@ -105,12 +105,12 @@ size_t find_changes(const CellPicture& shown, const CellPicture& next, std::vect
         const size_t start = static_cast<size_t>(row) * static_cast<size_t>(next.columns);
         const Cell* b = next.cells.data() + start;
         if (!known) {
-            for (int column = 0; column < next.columns; ++column) changes[n++] = {row, column, 1, b[column]};
+            for (int column = 0; column < next.columns; ++column) changes[n++] = {row, column, b[column]};
             continue;
         }
         const Cell* a = shown.cells.data() + start;
         auto look_at = [&](int column) {
-            changes[n] = {row, column, 1, b[column]};
+            changes[n] = {row, column, b[column]};
             n += bits(a[column]) != bits(b[column]);
         };
         int column = 0;
@@ -171,17 +171,6 @@ void order_by_colour(std::vector<Change>& changes, size_t count, TermColor groun
     ordered.resize(changes.size());
     for (size_t k = 0; k < count; ++k) ordered[starts[groups[k]]++] = changes[k];
     std::swap(changes, ordered);
-}
-
-// The room for one more change takes a mark past the last, which is next to no cell.
-void count_runs(std::vector<Change>& changes, size_t count) {
-    changes[count] = {-1, -1, 0, {}};
-    for (size_t k = count; k-- > 0;) {
-        Change& c = changes[k];
-        const Change& after = changes[k + 1];
-        const bool adjacent = (after.row == c.row) & (after.column == c.column + 1);
-        c.run = 1 + (adjacent & (bits(after.cell) == bits(c.cell))) * after.run;
-    }
 }
 
 }  // namespace frontend

@@ -7,10 +7,9 @@
 
 namespace frontend {
 
-// A cell that differs, what it is to be, and how many of the changes written after it are the
-// next cells of its row and equal to it.
+// A cell that differs, and what it is to be.
 struct Change {
-    int row, column, run;
+    int row, column;
     Cell cell;
 };
 
@@ -33,8 +32,5 @@ TermColor ground_of(const CellPicture& picture);
 // The first `count` changes put in the order they are written in: colour by colour, each colour's
 // cells row by row.
 void order_by_colour(std::vector<Change>& changes, size_t count, TermColor ground, CellShape shape, ChangeOrder& work);
-
-// Each change's run: how many changes from it on are the next cells of its row and equal to it.
-void count_runs(std::vector<Change>& changes, size_t count);
 
 }  // namespace frontend

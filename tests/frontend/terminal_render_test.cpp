@@ -224,15 +224,15 @@ TEST(TerminalRender, WritesOnlyTheChangedCellsWithShortMovesAndNoRepeatedColours
     after.cells[3] = {0xFF0000, 0};        // the next cell: no move, no colour
     after.cells[6] = {0xFF0000, 0xFF0000}; // three columns on: the two black cells between
                                            // written again as spaces, shorter than a move; a
-                                           // full block in the colour already set
-    after.cells[15] = {0, 0x0000FF};       // row 1, column 5: the lower half, the black kept;
+                                           // space on red
+    after.cells[15] = {0, 0x0000FF};       // row 1, column 5: the lower half, on black again;
                                            // down and back as a line feed and backspaces, where
                                            // a line feed reaches the terminal as it is
-    const std::string first_row = "\x1b[1;3H\x1b[38;2;255;0;0;48;2;0;0;0m\u2580\u2580  \u2588";
+    const std::string first_row = "\x1b[1;3H\x1b[38;2;255;0;0;48;2;0;0;0m\u2580\u2580  \x1b[48;2;255;0;0m ";
     EXPECT_EQ(render_frame(before, after, {ColorDepth::truecolor, false, CellShape::halves, true}),
-              first_row + "\n\b\b\x1b[38;2;0;0;255m\u2584\r\n   \x1b[m\x1b[H");
+              first_row + "\n\b\b\x1b[38;2;0;0;255;48;2;0;0;0m\u2584\r\n   \x1b[m\x1b[H");
     EXPECT_EQ(render_frame(before, after, {ColorDepth::truecolor, false}),
-              first_row + "\x1b[B\b\b\x1b[38;2;0;0;255m\u2584\x1b[3H   \x1b[m\x1b[H");
+              first_row + "\x1b[B\b\b\x1b[38;2;0;0;255;48;2;0;0;0m\u2584\x1b[3H   \x1b[m\x1b[H");
 }
 
 TEST(TerminalRender, EachCellTakesTheFormThatWritesLeast) {
@@ -247,22 +247,22 @@ TEST(TerminalRender, EachCellTakesTheFormThatWritesLeast) {
          {},
          {{0, {red, red}}, {1, {red, red}}, {2, {red, red}}, {3, {red, red}}, {4, {red, red}}},
          "\x1b[H\x1b[48;2;255;0;0m     \x1b[m\x1b[H"},
-        {"a star moves on: ground as spaces, a cell on the way written again, and a full block that "
-         "keeps the ground as the background",
+        {"a star moves on: ground as spaces, a cell on the way written again, and the star's cell a "
+         "space on its colour, where a full block on the ground would leave black lines around it",
          {{1, {red, red}}, {2, {red, red}}, {3, {red, red}}},
          {{5, {red, red}}},
-         "\x1b[1;2H\x1b[48;2;0;0;0m    \x1b[38;2;255;0;0m\u2588\x1b[m\x1b[H"},
+         "\x1b[1;2H\x1b[48;2;0;0;0m    \x1b[48;2;255;0;0m \x1b[m\x1b[H"},
         {"half blocks turned so that the colours set serve again: green over red, which goes with the "
          "green cells after the red ones, is a lower half in the colours they left",
          {},
          {{0, {red, green}}, {1, {green, red}}, {2, {red, green}}},
          "\x1b[H\x1b[38;2;255;0;0;48;2;0;255;0m\u2580\x1b[C\u2580\x1b[1;2H\u2584\x1b[m\x1b[H"},
-        {"a lone cell in the foreground colour is a full block: its run is of the equal cells after it, "
-         "not of all the changed ones",
+        {"a lone cell in the foreground colour is a space on it all the same: a full block, shorter, "
+         "would leave lines of the green background around it",
          {},
          {{0, {red, green}}, {1, {red, red}}, {2, {blue, blue}}, {3, {blue, blue}}, {4, {blue, blue}}, {5, {blue, blue}},
           {6, {blue, blue}}, {7, {blue, blue}}, {8, {blue, blue}}, {9, {blue, blue}}, {10, {blue, blue}}, {11, {blue, blue}}},
-         "\x1b[H\x1b[38;2;255;0;0;48;2;0;255;0m\u2580\u2588\x1b[48;2;0;0;255m          \x1b[m\x1b[H"},
+         "\x1b[H\x1b[38;2;255;0;0;48;2;0;255;0m\u2580\x1b[48;2;255;0;0m \x1b[48;2;0;0;255m          \x1b[m\x1b[H"},
     };
     for (const Case& c : cases) {
         CellPicture before = blank(12, 1), after = blank(12, 1);
@@ -343,13 +343,14 @@ TEST(TerminalRender, ReplayedFramesShowExactlyTheNextPicture) {
 }
 
 // Stars moving over a black ground, as in the star field: wherever a cell has black in it, it is
-// drawn on black, so that no seam of a star's colour is left around a glyph there.
-TEST(TerminalRender, ACellWithGroundInItIsDrawnOnTheGround) {
+// drawn on black, so that no seam of a star's colour is left around a glyph there; and a cell
+// of a star alone is drawn on a colour of its own, so that no black seams run across the star.
+TEST(TerminalRender, ACellIsDrawnOnTheGroundWhereItHasAnyAndElseOnAColourOfItsOwn) {
     std::mt19937 random(5);
     const TermColor star_colors[] = {0x112233, 0xFFFFFF, 0xAA5500};
     CellPicture shown = blank(60, 20), next = shown;
     MiniTerminal terminal(shown);
-    size_t cells_with_ground_drawn = 0;
+    size_t cells_with_ground_drawn = 0, cells_of_stars_drawn = 0;
     for (int frame = 0; frame < 100; ++frame) {
         next.cells.assign(next.cells.size(), Cell{0, 0});
         // Large stars of whole cells and small ones of a half, where each frame puts them.
@@ -366,13 +367,20 @@ TEST(TerminalRender, ACellWithGroundInItIsDrawnOnTheGround) {
                       ColorDepth::truecolor);
         ASSERT_EQ(terminal.cells(), next.cells) << "frame " << frame;
         for (size_t k = 0; k < next.cells.size(); ++k) {
-            if (next.cells[k].top != 0 && next.cells[k].bottom != 0) continue;
-            ASSERT_EQ(terminal.backgrounds()[k], 0u) << "frame " << frame << " cell " << k;
+            const Cell& cell = next.cells[k];
+            const TermColor background = terminal.backgrounds()[k];
+            if (cell.top != 0 && cell.bottom != 0) {
+                ASSERT_TRUE(background == cell.top || background == cell.bottom) << "frame " << frame << " cell " << k;
+                ++cells_of_stars_drawn;
+                continue;
+            }
+            ASSERT_EQ(background, 0u) << "frame " << frame << " cell " << k;
             ++cells_with_ground_drawn;
         }
         shown = next;
     }
     EXPECT_GT(cells_with_ground_drawn, 0u);
+    EXPECT_GT(cells_of_stars_drawn, 0u);
 }
 
 TEST(TerminalRender, AFrameOfMoreColoursThanTheOrderTellsApartIsShownExactly) {
