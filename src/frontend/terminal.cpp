@@ -314,15 +314,20 @@ private:
 
     // Mouse reports and answers still on their way would reach the shell: the terminal is asked
     // once more, and its answer, which comes after all of them, awaited; where the terminal may be
-    // asked, and is still the run's.
+    // asked, and is still the run's. Asked twice: the status, whose answer follows those of the
+    // frames, and the device attributes, which every terminal answers (st answers no status
+    // question, and would otherwise be waited for a second longer, the picture standing still).
     void await_last_answer() {
         {
             host::StopsHeld held;
             if (!asks_questions_ || input_closed_ || !terminal_restore_armed() || !in_terminal_foreground(tty_fd_)) return;
-            out(std::string(mouse_off_bytes) + std::string(status_query));
+            out(std::string(mouse_off_bytes) + std::string(status_query) + std::string(frame_taken_query));
         }
         bool answered = false;
         const auto patience = std::chrono::milliseconds(pacing_.answers() ? 1000 : 300);
+        // The last answer is the device attributes after the status: the last of those the frames
+        // still await, or the one right after the status.
+        int attributes_awaited = pacing_.on_the_way() + 1;
         auto deadline = std::chrono::steady_clock::now() + patience;
         // A terminal that is gone answers nothing, and a stop meanwhile has given it back.
         while (!answered && !input_closed_ && terminal_restore_armed()) {
@@ -330,9 +335,15 @@ private:
             if (left.count() <= 0) break;
             read_waiting(static_cast<int>(left.count()));
             for (const TerminalEvent& event : decode(true)) {
-                if (event.kind == TerminalEvent::Kind::status_report) answered = true;
+                if (event.kind == TerminalEvent::Kind::status_report) {
+                    attributes_awaited = 1;
+                    deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+                }
                 // Still taking the last frames, on a slow link: the last answer is yet to come.
-                if (event.kind == TerminalEvent::Kind::device_attributes) deadline = std::chrono::steady_clock::now() + patience;
+                if (event.kind == TerminalEvent::Kind::device_attributes) {
+                    answered = --attributes_awaited <= 0;
+                    deadline = std::chrono::steady_clock::now() + patience;
+                }
                 if (event.kind == TerminalEvent::Kind::mode_report) mode_reported(event);
             }
         }

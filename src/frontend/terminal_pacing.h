@@ -24,6 +24,8 @@ public:
     void answered(Clock::time_point now);
     // Whether the terminal has answered once: it is one that answers.
     bool answers() const { return answers_; }
+    // How many questions are still to be answered.
+    int on_the_way() const { return unanswered_; }
 
 private:
     bool answers_ = false;

@@ -641,6 +641,39 @@ TEST(TerminalEndToEndAnswers, AFewFramesAreOnTheirWayAtATime) {
     EXPECT_TRUE(WIFEXITED(*wstatus) && WEXITSTATUS(*wstatus) == 0) << *wstatus;
 }
 
+// A terminal that answers the device attributes but no status question (st, which takes the
+// question for an unknown one): the run ends once it has answered the last question, not a
+// second after that, with the last picture standing still meanwhile.
+TEST(TerminalEndToEndAnswers, ATerminalThatDoesNotAnswerTheStatusIsNotWaitedFor) {
+    int master = -1;
+    const pid_t pid = start_on_pseudo_terminal("-w=2", master);
+    ASSERT_GT(pid, 0);
+    std::string seen;
+    // Each question of the device attributes answered as it comes; true once the status is asked.
+    const auto answer_attributes = [&](std::chrono::milliseconds time) {
+        for (const auto until = std::chrono::steady_clock::now() + time; std::chrono::steady_clock::now() < until;) {
+            read_more(master, seen, 10ms);
+            const size_t status = seen.find("\x1b[5n");
+            for (size_t at; (at = seen.find("\x1b[c")) != std::string::npos;) {
+                seen.erase(0, at + 3);
+                if (!say(master, attributes_answer)) return false;
+            }
+            if (status != std::string::npos) return true;
+        }
+        return false;
+    };
+    EXPECT_FALSE(answer_attributes(1000ms));
+    ASSERT_EQ(::write(master, "q", 1), 1);
+    ASSERT_TRUE(answer_attributes(5000ms));
+    const auto answered = std::chrono::steady_clock::now();
+    const std::optional<int> wstatus = wait_for_end(pid, 5s);
+    const auto took = std::chrono::steady_clock::now() - answered;
+    ::close(master);
+    ASSERT_TRUE(wstatus.has_value());
+    EXPECT_TRUE(WIFEXITED(*wstatus) && WEXITSTATUS(*wstatus) == 0) << *wstatus;
+    EXPECT_LT(took, 500ms);
+}
+
 // The picture drawn on another terminal than the one it was started from (`nimbrel > /dev/pts/3`)
 // is for whoever sits at that one: its keys end the run, those of the starting terminal do not.
 // The cursor and the mouse reports come back as the terminal had them before the run: asked
