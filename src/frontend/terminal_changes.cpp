@@ -27,6 +27,9 @@ bool same_block(const Cell* a, const Cell* b) {
 
 // No colour: terminal colours are 24 bits at most.
 constexpr TermColor no_ink = 0xFFFFFFFFu;
+// A colour as the background of a cell that has no other, apart from the same colour as the
+// foreground of half blocks.
+constexpr TermColor as_background = TermColor{1} << 24;
 
 // The colour a cell is drawn in on the ground: its upper half's, else its lower half's; none for
 // a cell that is all ground.
@@ -142,15 +145,22 @@ TermColor ground_of(const CellPicture& picture) {
 
 // Taken row by row, the changes switch colour at almost every star, and a colour costs twice what
 // a cursor move does: so they are written colour by colour, each colour's cells row by row. In
-// half blocks a colour is the foreground, and the ground a space leaves is the background all
-// along: a cell that turns back to the ground goes with a colour near it (see above). In whole
-// cells a colour is the background, which each such cell would have to set back: there the
-// ground is a colour of its own.
+// half blocks a colour is the foreground of the cells where it meets the ground, which is their
+// background, and a cell that turns back to the ground goes with a colour near it (see above);
+// inside a star the colour is the background of spaces, written apart. In whole cells a colour is
+// the background, which each such cell would have to set back: there the ground is a colour of
+// its own.
 void order_by_colour(std::vector<Change>& changes, size_t count, TermColor ground, CellShape shape, ChangeOrder& work) {
     std::vector<TermColor>& inks = work.inks;
     inks.resize(count);
     if (shape == CellShape::halves) {
         inks_with_ground_lent(changes, count, ground, work);
+        // Apart, so that a row across a star does not set the background at both its edges. The
+        // ground stays lent to the half blocks, whose background it is.
+        for (size_t k = 0; k < count; ++k) {
+            const Cell& c = changes[k].cell;
+            inks[k] |= ((c.top == c.bottom) & (c.top != ground)) * as_background;
+        }
     } else {
         for (size_t k = 0; k < count; ++k) inks[k] = ink_of(changes[k].cell, ground);
     }

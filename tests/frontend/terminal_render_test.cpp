@@ -236,7 +236,7 @@ TEST(TerminalRender, WritesOnlyTheChangedCellsWithShortMovesAndNoRepeatedColours
 }
 
 TEST(TerminalRender, EachCellTakesTheFormThatWritesLeast) {
-    const TermColor red = 0xFF0000, green = 0x00FF00, blue = 0x0000FF;
+    const TermColor black = 0x000000, red = 0xFF0000, green = 0x00FF00;
     struct Case {
         const char* what;
         std::vector<std::pair<int, Cell>> before, after;  // cells of a black row of twelve
@@ -260,9 +260,13 @@ TEST(TerminalRender, EachCellTakesTheFormThatWritesLeast) {
         {"a lone cell in the foreground colour is a space on it all the same: a full block, shorter, "
          "would leave lines of the green background around it",
          {},
-         {{0, {red, green}}, {1, {red, red}}, {2, {blue, blue}}, {3, {blue, blue}}, {4, {blue, blue}}, {5, {blue, blue}},
-          {6, {blue, blue}}, {7, {blue, blue}}, {8, {blue, blue}}, {9, {blue, blue}}, {10, {blue, blue}}, {11, {blue, blue}}},
-         "\x1b[H\x1b[38;2;255;0;0;48;2;0;255;0m\u2580\x1b[48;2;255;0;0m \x1b[48;2;0;0;255m          \x1b[m\x1b[H"},
+         {{0, {red, green}}, {1, {red, red}}},
+         "\x1b[H\x1b[38;2;255;0;0;48;2;0;255;0m\u2580\x1b[48;2;255;0;0m \x1b[m\x1b[H"},
+        {"a row across a star: its edges half blocks on the ground, then its inside spaces on its colour, "
+         "the background set once rather than at each edge",
+         {},
+         {{1, {black, red}}, {2, {red, red}}, {3, {red, red}}, {4, {black, red}}},
+         "\x1b[1;2H\x1b[38;2;255;0;0;48;2;0;0;0m\u2584\x1b[2C\u2584\x1b[1;3H\x1b[48;2;255;0;0m  \x1b[m\x1b[H"},
     };
     for (const Case& c : cases) {
         CellPicture before = blank(12, 1), after = blank(12, 1);
