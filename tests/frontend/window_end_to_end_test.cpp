@@ -628,21 +628,42 @@ public:
                             {display.variable()}) {}
     // One with weston's `options` (its backend), and `environment` besides its runtime folder.
     WaylandCompositor(const std::vector<std::string>& options, const std::vector<std::string>& environment) {
-        char folder[] = "/tmp/nimbrel-wayland-XXXXXX";
-        if (!::mkdtemp(folder)) return;
-        runtime_ = folder;
         std::vector<std::string> argv{"weston", "--no-config", "--socket=wayland-test"};
         argv.insert(argv.end(), options.begin(), options.end());
-        std::vector<std::string> server_environment{"XDG_RUNTIME_DIR=" + runtime_, "WAYLAND_DISPLAY="};
-        server_environment.insert(server_environment.end(), environment.begin(), environment.end());
-        server_ = std::make_unique<Child>(argv, server_environment);
-        ok_ = eventually([&] { return fs::exists(runtime_ + "/wayland-test") || !server_->running(); }, 15s) &&
-              server_->running();
+        start(argv, environment);
     }
+    // GNOME's compositor, mutter, shown in a window of the X display as weston's x11 backend is,
+    // with the session bus it needs and, as a GNOME session on Wayland has it, an X server of its
+    // own for X clients (Xwayland), which its clients find in DISPLAY beside WAYLAND_DISPLAY.
+    struct WithXServer {};
+    WaylandCompositor(const PrivateDisplay& display, WithXServer) {
+        char folder[] = "/tmp/nimbrel-bus-XXXXXX";
+        if (!::mkdtemp(folder)) return;
+        bus_folder_ = folder;
+        const std::string bus = "unix:path=" + bus_folder_ + "/bus";
+        bus_ = std::make_unique<Child>(std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--address=" + bus});
+        if (!eventually([&] { return fs::exists(bus_folder_ + "/bus") || !bus_->running(); }, 15s)) return;
+        // Settings kept in memory and files read without the desktop's file services: nothing
+        // else is started on the bus.
+        start({"mutter", "--nested", "--wayland", "--wayland-display=wayland-test"},
+              {display.variable(), "DBUS_SESSION_BUS_ADDRESS=" + bus, "MUTTER_DEBUG_DUMMY_MODE_SPECS=1024x768",
+               "GSETTINGS_BACKEND=memory", "GIO_USE_VFS=local"});
+        // mutter names the X server's display as it sets it up ("Using public X11 display :0, ...").
+        ok_ = ok_ && eventually([&] {
+                  const std::string said = server_->output();
+                  const size_t at = said.find("Using public X11 display ");
+                  if (at != std::string::npos) x_display_ = said.substr(at + 25, said.find(',', at) - at - 25);
+                  return !x_display_.empty() || !server_->running();
+              }, 15s) && server_->running();
+    }
+    // Asked to end, mutter takes its X server down with it and removes that server's lock file.
     ~WaylandCompositor() {
+        if (server_) stop();
         server_.reset();
+        bus_.reset();
         std::error_code ignored;
         if (!runtime_.empty()) fs::remove_all(runtime_, ignored);
+        if (!bus_folder_.empty()) fs::remove_all(bus_folder_, ignored);
     }
     bool ok() const { return ok_; }
     std::string output() const { return server_ ? server_->output() : ""; }
@@ -654,30 +675,71 @@ public:
     // A client's environment: this compositor, and no X display to go to instead. In the sanitizer
     // build the leak check is off: the Wayland libraries SDL loads leave allocations behind, and
     // as SDL has unloaded them by the end, no suppression can name them.
+    // With an X server of the compositor's own, that one too, and the key to it.
     std::vector<std::string> client_environment() const {
-        return {"WAYLAND_DISPLAY=wayland-test", "XDG_RUNTIME_DIR=" + runtime_, "DISPLAY=", "LSAN_OPTIONS=detect_leaks=0"};
+        return {"WAYLAND_DISPLAY=wayland-test", "XDG_RUNTIME_DIR=" + runtime_, "DISPLAY=" + x_display_,
+                "XAUTHORITY=" + x_authority(), "LSAN_OPTIONS=detect_leaks=0"};
     }
 
 private:
+    // The compositor `argv` started with its runtime folder and `environment`, once its socket is there.
+    void start(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
+        char folder[] = "/tmp/nimbrel-wayland-XXXXXX";
+        if (!::mkdtemp(folder)) return;
+        runtime_ = folder;
+        std::vector<std::string> server_environment{"XDG_RUNTIME_DIR=" + runtime_, "WAYLAND_DISPLAY="};
+        server_environment.insert(server_environment.end(), environment.begin(), environment.end());
+        server_ = std::make_unique<Child>(argv, server_environment);
+        ok_ = eventually([&] { return fs::exists(runtime_ + "/wayland-test") || !server_->running(); }, 15s) &&
+              server_->running();
+    }
+    // mutter's key to its X server, a file in the runtime folder; empty where there is none.
+    std::string x_authority() const {
+        std::error_code ignored;
+        for (const fs::directory_entry& entry : fs::directory_iterator(runtime_, ignored)) {
+            if (entry.path().filename().string().starts_with(".mutter-Xwaylandauth.")) return entry.path().string();
+        }
+        return "";
+    }
+
     std::string runtime_;
+    std::string bus_folder_;
+    std::unique_ptr<Child> bus_;  // mutter's session bus
     std::unique_ptr<Child> server_;
+    std::string x_display_;  // the compositor's own X server, where it has one
     bool ok_ = false;
 };
 
 // A run on a Wayland compositor of its own (the pointer resting over the compositor's output),
-// once its stars show.
-class WaylandRun : public DisplayTest {
+// once its stars show: weston, or mutter with its X server for X clients.
+class WaylandRun : public DisplayTest, public ::testing::WithParamInterface<std::string> {
 protected:
     void SetUp() override {
-        start_display("weston");
+        start_display(GetParam().c_str());
         if (!started()) return;
-        compositor_ = std::make_unique<WaylandCompositor>(*display_);
+        if (GetParam() == "mutter") {
+            for (const char* tool : {"Xwayland", "dbus-daemon"}) {
+                if (!testing_support::tool_available(tool)) GTEST_SKIP() << tool << " is not installed";
+            }
+            compositor_ = std::make_unique<WaylandCompositor>(*display_, WaylandCompositor::WithXServer{});
+        } else {
+            compositor_ = std::make_unique<WaylandCompositor>(*display_);
+        }
         ASSERT_TRUE(compositor_->ok()) << compositor_->output();
         ASSERT_EQ(display_->run({"xdotool", "mousemove", "300", "300"}).status, 0);
         std::vector<std::string> environment = nimbrel_environment(*display_, "fullscreen");
         for (const std::string& setting : compositor_->client_environment()) environment.push_back(setting);
         nimbrel_ = std::make_unique<Child>(std::vector<std::string>{NIMBREL_BINARY, "-w=2"}, environment);
-        ASSERT_TRUE(eventually([&] { return shows_stars(*display_); }, 20s)) << nimbrel_->output() << compositor_->output();
+        // Stars, and the black between them: mutter's own background is a gradient of many colours.
+        ASSERT_TRUE(eventually([&] {
+            const Shot shot = screenshot(*display_);
+            return shot.lit > 100 && shot.colours.size() >= 3 && shot.lit < 1024 * 768 / 4;
+        }, 20s)) << nimbrel_->output() << compositor_->output();
+    }
+    // The pointer moved by (`x`, `y`) as a mouse moves it: mutter follows only such movements of
+    // the X display's pointer, not the pointer put in a place.
+    void move_pointer(int x, int y) {
+        ASSERT_EQ(display_->run({"xdotool", "mousemove_relative", "--", std::to_string(x), std::to_string(y)}).status, 0);
     }
 
     std::unique_ptr<WaylandCompositor> compositor_;
@@ -686,16 +748,17 @@ protected:
 
 // Wayland tells a client nothing of the pointer until it comes into the client's window: that
 // first report is where the pointer rests, no movement (the run ended at once on it), and the
-// run goes on until the pointer moves.
-TEST_F(WaylandRun, APointerAtRestIsNoMovement) {
+// run goes on until the pointer moves. So too where the session has an X server beside (mutter's
+// Xwayland): that server learns where the pointer is only once it comes into one of its windows,
+// and a window there saw the pointer jump from where the server had last seen it, as the window
+// opened.
+TEST_P(WaylandRun, APointerAtRestIsNoMovement) {
     Child& nimbrel = *nimbrel_;
     EXPECT_FALSE(nimbrel.wait(1500ms).has_value()) << nimbrel.output();
     // A compositor slow to tell the window of the pointer (on a busy machine) may tell it only
     // once the pointer moves: that first report is the place it rests, the next one a movement.
-    ASSERT_EQ(display_->run({"xdotool", "mousemove", "400", "350"}).status, 0);
-    if (!nimbrel.wait(500ms).has_value()) {
-        ASSERT_EQ(display_->run({"xdotool", "mousemove", "450", "380"}).status, 0);
-    }
+    move_pointer(100, 50);
+    if (!nimbrel.wait(500ms).has_value()) move_pointer(50, 30);
     std::optional<int> status = nimbrel.wait(10s);
     ASSERT_TRUE(status.has_value()) << "still running after the pointer moved";
     EXPECT_EQ(*status, 0) << nimbrel.output();
@@ -703,7 +766,7 @@ TEST_F(WaylandRun, APointerAtRestIsNoMovement) {
 
 // A compositor gone under the run is a lost display, as on X: a hang-up that says so, not the
 // quit of a window closed by the user.
-TEST_F(WaylandRun, ALostCompositorEndsTheRunAsAHangUp) {
+TEST_P(WaylandRun, ALostCompositorEndsTheRunAsAHangUp) {
     Child& nimbrel = *nimbrel_;
     compositor_->stop();
     std::optional<int> status = nimbrel.wait(10s);
@@ -712,6 +775,9 @@ TEST_F(WaylandRun, ALostCompositorEndsTheRunAsAHangUp) {
     EXPECT_NE(nimbrel.output().find("nimbrel: the connection to the display was lost\n"), std::string::npos) << nimbrel.output();
     EXPECT_EQ(nimbrel.output().find("NIMB"), std::string::npos) << nimbrel.output();
 }
+
+INSTANTIATE_TEST_SUITE_P(Compositors, WaylandRun, ::testing::Values("weston", "mutter"),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 // On a desktop of two monitors the picture goes on the first, and the other is black: nothing of
 // the desktop shows there, and the pointer moving over it ends the run too. Weston's outputs are

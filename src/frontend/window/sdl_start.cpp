@@ -121,13 +121,15 @@ void set_hints(WindowKind kind, bool screensaver_hack, bool paint_surface) {
 }
 
 // An X display alone is the one to use: SDL would otherwise go on to Wayland, whose library
-// complains on standard error, and then to drawing into memory. A video driver the user asks for
-// is left to SDL.
-void choose_x11_when_alone() {
-    const char* x_display = std::getenv("DISPLAY");
-    if (set(x_display) && !set(std::getenv("WAYLAND_DISPLAY")) && !set(std::getenv("SDL_VIDEODRIVER"))) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    }
+// complains on standard error, and then to drawing into memory. In a Wayland session with an X
+// server beside it for X clients (Xwayland, in DISPLAY too) the compositor is asked first, and X
+// only where it cannot be had, while SDL takes X first: that server learns where the pointer is
+// only once the pointer comes into one of its windows (under GNOME's compositor), so a window
+// there would see the pointer jump from wherever the server last had it as the window opens, and
+// the run would end by itself. A video driver the user asks for is left to SDL.
+void choose_video_driver() {
+    if (!set(std::getenv("DISPLAY")) || set(std::getenv("SDL_VIDEODRIVER"))) return;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, set(std::getenv("WAYLAND_DISPLAY")) ? "wayland,x11" : "x11");
 }
 
 // SDL takes a Wayland display's keyboard and pointer for granted and crashes as it starts
@@ -172,7 +174,7 @@ bool start_sdl_video(WindowKind kind, bool screensaver_hack, bool paint_surface,
         problem = screensaver_hack ? "DISPLAY is not set" : "neither DISPLAY nor WAYLAND_DISPLAY is set";
         return false;
     }
-    choose_x11_when_alone();
+    choose_video_driver();
     if (std::optional<std::string> unusable = wayland_display_unusable()) {
         problem = *unusable;
         return false;
