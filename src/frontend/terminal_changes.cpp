@@ -101,7 +101,7 @@ void inks_with_ground_lent(const std::vector<Change>& changes, size_t count, Ter
 
 // Which cells change cannot be foreseen, so none of this branches on it but the blocks.
 size_t find_changes(const CellPicture& shown, const CellPicture& next, std::vector<Change>& changes) {
-    changes.resize(next.cells.size() + 1);
+    changes.resize(next.cells.size());
     const bool known = shown.same_layout(next);
     size_t n = 0;
     for (int row = 0; row < next.rows; ++row) {

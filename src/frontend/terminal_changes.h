@@ -23,7 +23,7 @@ struct ChangeOrder {
 };
 
 // The cells that differ, row by row, at the start of `changes` (which is kept with room for
-// all, and one more); their number. All of them when the shown picture is laid out otherwise.
+// all); their number. All of them when the shown picture is laid out otherwise.
 size_t find_changes(const CellPicture& shown, const CellPicture& next, std::vector<Change>& changes);
 
 // The colour most of the picture has (the ground the stars move on, left behind where they were).
