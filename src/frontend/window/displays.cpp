@@ -32,7 +32,8 @@ SDL_Point window_size(int display) {
     return {host::screen_width * scale, host::screen_height * scale};
 }
 
-std::vector<Cover> cover_other_displays(SDL_Window* picture_window, int picture_display, bool follows_screen) {
+std::vector<Cover> cover_other_displays(SDL_Window* picture_window, int picture_display, bool follows_screen,
+                                        bool paint_pixels) {
     std::vector<Cover> covers;
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Rect picture{};
@@ -43,13 +44,16 @@ std::vector<Cover> cover_other_displays(SDL_Window* picture_window, int picture_
         // A monitor that shows the picture's too (mirrored, as a projector beside a laptop's
         // screen): its window would go over the picture.
         if (SDL_HasIntersection(&bounds, &picture)) continue;
-        Cover cover{SDL_CreateWindow("nimbrel", bounds.x, bounds.y, bounds.w, bounds.h,
-                                     SDL_WINDOW_BORDERLESS | (follows_screen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP)),
-                    nullptr};
+        Cover cover;
+        cover.window = SDL_CreateWindow("nimbrel", bounds.x, bounds.y, bounds.w, bounds.h,
+                                        SDL_WINDOW_BORDERLESS | (follows_screen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP));
         if (!cover.window) continue;  // that monitor shows the desktop, the run goes on
-        if (!SDL_GetWindowSurface(cover.window)) cover.renderer = SDL_CreateRenderer(cover.window, -1, 0);
-        covers.push_back(cover);
+        if (paint_pixels) cover.wayland_pixels = WaylandPixels::open(cover.window);
+        if (!cover.wayland_pixels && !SDL_GetWindowSurface(cover.window)) {
+            cover.renderer = SDL_CreateRenderer(cover.window, -1, 0);
+        }
         blank(cover);
+        covers.push_back(std::move(cover));
     }
     // The keys go to the picture's window, where a window manager gives the focus to the last
     // one mapped.
@@ -75,6 +79,15 @@ const Cover* cover_of(const std::vector<Cover>& covers, Uint32 id) {
 
 void blank(const Cover& cover) {
     if (!window_shows(SDL_GetWindowFlags(cover.window))) return;
+    if (cover.wayland_pixels) {
+        int width = 0, height = 0, pitch = 0;
+        SDL_GetWindowSizeInPixels(cover.window, &width, &height);
+        uint32_t* pixels = cover.wayland_pixels->begin(width, height, pitch);
+        if (!pixels) return;
+        for (int y = 0; y < height; ++y) std::fill_n(pixels + y * (pitch / 4), width, 0xFF000000u);
+        cover.wayland_pixels->show({{0, 0, width, height}});
+        return;
+    }
     if (cover.renderer) {
         SDL_SetRenderDrawColor(cover.renderer, 0, 0, 0, 255);
         SDL_RenderClear(cover.renderer);
@@ -87,7 +100,8 @@ void blank(const Cover& cover) {
     SDL_UpdateWindowSurface(cover.window);
 }
 
-void close_cover(const Cover& cover) {
+void close_cover(Cover& cover) {
+    cover.wayland_pixels.reset();  // its buffers live on the window's connection
     if (cover.renderer) SDL_DestroyRenderer(cover.renderer);
     SDL_DestroyWindow(cover.window);
 }

@@ -111,8 +111,8 @@ void set_hints(WindowKind kind, bool screensaver_hack, bool paint_surface) {
     // run on under its hack.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (screensaver_hack) set_daemon_window_hints();
-    // Where OpenGL is drawn by the processor all the same (on Wayland, which gives SDL no
-    // pixels of the window's own, or a renderer asked for), Mesa's llvmpipe starts a thread for
+    // Where OpenGL is drawn by the processor all the same (a renderer asked for, or a Wayland
+    // compositor that shares no memory), Mesa's llvmpipe starts a thread for
     // every core and wakes them all for each frame: for a picture this small one thread does
     // the same work for half the processor time. Unless the environment says otherwise.
     if (!graphics_device_present()) setenv("LP_NUM_THREADS", "1", 0);

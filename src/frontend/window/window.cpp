@@ -16,12 +16,14 @@
 #include <vector>
 
 #include "frontend/dos_key.h"
+#include "frontend/picture_damage.h"
 #include "frontend/picture_fit.h"
 #include "frontend/scale_picture.h"
 #include "frontend/shown_palette.h"
 #include "frontend/window/display_loss.h"
 #include "frontend/window/displays.h"
 #include "frontend/window/sdl_start.h"
+#include "frontend/window/wayland_pixels.h"
 #include "frontend/window/window_keys.h"
 #include "frontend/window/window_pointer.h"
 #include "frontend/window/window_system.h"
@@ -32,13 +34,18 @@
 namespace frontend {
 namespace {
 
+uint32_t argb(Rgb color) {
+    return 0xFF000000u | (uint32_t{color.red} << 16) | (uint32_t{color.green} << 8) | color.blue;
+}
+
 class WindowPresenter : public host::Presenter {
 public:
     ~WindowPresenter() override {
+        wayland_pixels_.reset();  // its buffers live on the window's connection
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
-        for (const Cover& cover : covers_) close_cover(cover);
+        for (Cover& cover : covers_) close_cover(cover);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         SDL_Quit();
     }
@@ -62,7 +69,7 @@ public:
         if (!window_ || !prepare_painting()) return failed(problem);
         // The other displays' windows first: SDL sets the root window's events anew as it makes each.
         if (kind == WindowKind::fullscreen && !screensaver_hack_) {
-            covers_ = cover_other_displays(window_, display_, follows_screen_);
+            covers_ = cover_other_displays(window_, display_, follows_screen_, paint_surface_);
         }
         // Only now: a renderer may have made the window anew, as another X window, and SDL puts
         // its own choice of the root window's events in place of any other as it makes one.
@@ -149,9 +156,11 @@ private:
         return SDL_CreateWindow("nimbrel", where, where, size.x, size.y, SDL_WINDOW_RESIZABLE);
     }
 
-    // Into the window's own pixels, when they are to be painted and SDL gives them at four bytes a
-    // pixel; through a renderer otherwise. False where neither can be had.
+    // Into the window's own pixels, when they are to be painted: on Wayland, where SDL has none to
+    // give, in memory of the run's own shared with the compositor; elsewhere SDL's, where it gives
+    // them at four bytes a pixel. Through a renderer otherwise. False where none can be had.
     bool prepare_painting() {
+        if (paint_surface_ && (wayland_pixels_ = WaylandPixels::open(window_))) return true;
         SDL_Surface* surface = paint_surface_ ? SDL_GetWindowSurface(window_) : nullptr;
         paint_surface_ = surface && surface->format->BytesPerPixel == 4;
         if (paint_surface_) return true;
@@ -179,7 +188,7 @@ private:
         visible_ = screen.graphics_visible();
         palette_ = shown_palette(screen);
         if (visible_) std::copy(screen.view_pixels(), screen.view_pixels() + host::page_bytes, pixels_.begin());
-        draw();
+        draw(false);
     }
 
     bool failed(std::string& problem) {
@@ -188,25 +197,28 @@ private:
     }
 
     void fill_texture() {
-        std::array<Uint32, 16> argb;
-        for (size_t c = 0; c < argb.size(); ++c) {
-            argb[c] = 0xFF000000u | (Uint32{palette_[c].red} << 16) | (Uint32{palette_[c].green} << 8) | palette_[c].blue;
-        }
+        std::array<Uint32, 16> colors;
+        for (size_t c = 0; c < colors.size(); ++c) colors[c] = argb(palette_[c]);
         void* pixels = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
         const uint8_t* from = pixels_.data();
         for (int y = 0; y < host::screen_height; ++y) {
             auto* to = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(pixels) + y * pitch);
-            for (int x = 0; x < host::screen_width; ++x) to[x] = argb[*from++ & 15u];
+            for (int x = 0; x < host::screen_width; ++x) to[x] = colors[*from++ & 15u];
         }
         SDL_UnlockTexture(texture_);
     }
 
     // The last frame again, fitted to the window as it is now; nothing while the window cannot be
     // seen, and the frames go on being kept meanwhile, so that it comes back with the latest one.
-    void draw() {
+    // `again`: the window's whole picture is to be drawn anew (it was exposed, resized, shown).
+    void draw(bool again = true) {
         if (!window_shows(SDL_GetWindowFlags(window_))) return;
+        if (wayland_pixels_) {
+            draw_wayland(again);
+            return;
+        }
         if (paint_surface_) {
             draw_surface();
             return;
@@ -228,15 +240,39 @@ private:
     void draw_surface() {
         SDL_Surface* surface = SDL_GetWindowSurface(window_);  // made anew when the window's size changed
         if (!surface || surface->format->BytesPerPixel != 4) return;
-        placement_ = fit_picture(surface->w, surface->h);
-        output_ = {0, 0, surface->w, surface->h};
         std::array<uint32_t, 16> colors;
         for (size_t c = 0; c < colors.size(); ++c) colors[c] = SDL_MapRGB(surface->format, palette_[c].red, palette_[c].green, palette_[c].blue);
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-        scale_picture(pixels_.data(), colors, visible_ ? placement_ : Placement{}, SDL_MapRGB(surface->format, 0, 0, 0),
-                      static_cast<uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch);
+        paint(colors, SDL_MapRGB(surface->format, 0, 0, 0), static_cast<uint32_t*>(surface->pixels), surface->w, surface->h,
+              surface->pitch);
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
         SDL_UpdateWindowSurface(window_);
+    }
+
+    // Each frame whole into a buffer of its own, the compositor told only of what changed since
+    // the frame it has.
+    void draw_wayland(bool again) {
+        int width = 0, height = 0, pitch = 0;
+        SDL_GetWindowSizeInPixels(window_, &width, &height);
+        uint32_t* pixels = wayland_pixels_->begin(width, height, pitch);
+        if (!pixels) return;
+        std::array<uint32_t, 16> colors;
+        for (size_t c = 0; c < colors.size(); ++c) colors[c] = argb(palette_[c]);
+        const Placement before = placement_;
+        paint(colors, 0xFF000000u, pixels, width, height, pitch);
+        const bool whole = again || before != placement_ || colors != committed_colors_ || visible_ != committed_visible_;
+        wayland_pixels_->show(whole ? std::vector<PixelRect>{{0, 0, width, height}}
+                                    : picture_damage(committed_pixels_.data(), pixels_.data(), placement_));
+        committed_pixels_ = pixels_;
+        committed_colors_ = colors;
+        committed_visible_ = visible_;
+    }
+
+    // The last frame, fitted to an output of `width` x `height` pixels at `pitch` bytes a row.
+    void paint(const std::array<uint32_t, 16>& colors, uint32_t black, uint32_t* output, int width, int height, int pitch) {
+        placement_ = fit_picture(width, height);
+        output_ = {0, 0, width, height};
+        scale_picture(pixels_.data(), colors, visible_ ? placement_ : Placement{}, black, output, width, height, pitch);
     }
 
     void take_input(const SDL_Event& event) {
@@ -277,7 +313,12 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     bool paint_surface_ = false;  // into the window's own pixels; otherwise through a renderer
+    std::unique_ptr<WaylandPixels> wayland_pixels_;  // those pixels on Wayland
     std::array<uint8_t, host::page_bytes> pixels_{};  // the last page shown
+    // What the compositor has of the picture: the frame, its colours, whether it showed.
+    std::array<uint8_t, host::page_bytes> committed_pixels_{};
+    std::array<uint32_t, 16> committed_colors_{};
+    bool committed_visible_ = false;
     std::array<Rgb, 16> palette_{};
     Placement placement_;
     Placement output_;  // the whole window, in the same pixels
