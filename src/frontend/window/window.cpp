@@ -160,7 +160,13 @@ private:
     // give, in memory of the run's own shared with the compositor; elsewhere SDL's, where it gives
     // them at four bytes a pixel. Through a renderer otherwise. False where none can be had.
     bool prepare_painting() {
-        if (paint_surface_ && (wayland_pixels_ = WaylandPixels::open(window_))) return true;
+        if (paint_surface_ && (wayland_pixels_ = WaylandPixels::open(window_))) {
+            // A first buffer, or a renderer where there is no memory for one.
+            int width = 0, height = 0, pitch = 0;
+            SDL_GetWindowSizeInPixels(window_, &width, &height);
+            if (wayland_pixels_->begin(width, height, pitch)) return true;
+            wayland_pixels_.reset();
+        }
         SDL_Surface* surface = paint_surface_ ? SDL_GetWindowSurface(window_) : nullptr;
         paint_surface_ = surface && surface->format->BytesPerPixel == 4;
         if (paint_surface_) return true;
