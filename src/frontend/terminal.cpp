@@ -83,7 +83,12 @@ int keys_terminal_fd(int tty_fd) {
     return own >= 0 ? own : tty_fd;
 }
 
+// The Linux console says so in TERM (linux, or one of its variants: linux-16color, ...), which
+// travels with ssh: a login from it to elsewhere is drawn in its colours too. It takes no 24-bit
+// colour whatever COLORTERM says.
 ColorDepth color_depth_from_environment() {
+    const char* term = std::getenv("TERM");
+    if (term && std::strncmp(term, "linux", 5) == 0) return ColorDepth::console;
     const char* c = std::getenv("COLORTERM");
     if (c && (std::strcmp(c, "truecolor") == 0 || std::strcmp(c, "24bit") == 0)) return ColorDepth::truecolor;
     return ColorDepth::indexed256;

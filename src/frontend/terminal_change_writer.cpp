@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include "frontend/console_colors.h"
+
 namespace frontend {
 namespace {
 
@@ -15,6 +17,7 @@ struct Glyph {
 constexpr Glyph upper_half{"\u2580", 3};
 constexpr Glyph lower_half{"\u2584", 3};
 constexpr Glyph space{" ", 1};
+constexpr Glyph full_block{"\u2588", 3};
 
 // No colour: one left as it is, or not known. Terminal colours are 24 bits at most.
 constexpr TermColor unset = 0xFFFFFFFFu;
@@ -81,7 +84,7 @@ private:
 class Writer {
 public:
     Writer(const RenderStyle& style, const CellPicture& next, TermColor ground, std::string& out)
-        : style_(style), next_(next), out_(out), ground_(ground), ground_change_size_(3 + color_part_size(ground)) {}
+        : style_(style), next_(next), out_(out), ground_(ground), ground_change_size_(3 + color_part_size(false, ground)) {}
 
     // Writes a changed cell.
     void cell(const Change& change) {
@@ -124,9 +127,11 @@ public:
 private:
     // A font's block glyph need not reach the edges of its cell, where the background then shows
     // as a thin line: the background of a glyph in a cell with ground in it is the ground, so
-    // that the line is the ground's own colour, and no trace is left of a star that has gone.
+    // that the line is the ground's own colour, and no trace is left of a star that has gone. The
+    // console's bitmap fonts fill their cells.
     bool seamless(const Cell& cell, TermColor background) const {
-        return background == ground_ || (cell.top != ground_ && cell.bottom != ground_);
+        return style_.depth == ColorDepth::console || background == ground_ ||
+               (cell.top != ground_ && cell.bottom != ground_);
     }
 
     // A cell of one colour is a space on that background: a full block on another one would
@@ -136,24 +141,27 @@ private:
     // fewer bytes (the first of equals): its colour changes. Leaving the ground as the background
     // costs a colour change back at the next cell of ground. Worked out without branches on the
     // colours, which change at random.
+    //
+    // On the console a colour that cannot be a background is the foreground: a cell of it alone
+    // a full block (its font's fills the cell), and of two the half block that has it in front.
     Form cheapest_form(const Cell& cell) const {
         constexpr size_t never = std::numeric_limits<size_t>::max() / 2;
         const TermColor t = cell.top, b = cell.bottom;
-        if (t == b) return Form{&space, unset, t};
-        const size_t t_size = color_part_size(t);
+        if (t == b) return takes_background(t) ? Form{&space, unset, t} : Form{&full_block, t, unset};
         const bool ground_background = bg_ == ground_;
-        const size_t b_size = color_part_size(b);
         // As long as colors() makes it.
         auto change = [](bool set_fg, size_t fg_size, bool set_bg, size_t bg_size) {
             return 3 * (set_fg | set_bg) + (set_fg & set_bg) + set_fg * fg_size + set_bg * bg_size;
         };
         // Both half blocks are as long: only the colours and the ground left behind differ.
-        const size_t upper_cost = seamless(cell, b) ? change(t != fg_, t_size, b != bg_, b_size) +
-                                                          ((b != ground_) & ground_background) * ground_change_size_
-                                                    : never;
-        const size_t lower_cost = seamless(cell, t) ? change(b != fg_, b_size, t != bg_, t_size) +
-                                                          ((t != ground_) & ground_background) * ground_change_size_
-                                                    : never;
+        const size_t upper_cost = seamless(cell, b) && takes_background(b)
+                                      ? change(t != fg_, color_part_size(true, t), b != bg_, color_part_size(false, b)) +
+                                            ((b != ground_) & ground_background) * ground_change_size_
+                                      : never;
+        const size_t lower_cost = seamless(cell, t) && takes_background(t)
+                                      ? change(b != fg_, color_part_size(true, b), t != bg_, color_part_size(false, t)) +
+                                            ((t != ground_) & ground_background) * ground_change_size_
+                                      : never;
         return lower_cost < upper_cost ? Form{&lower_half, b, t} : Form{&upper_half, t, b};
     }
 
@@ -271,6 +279,7 @@ private:
     // The glyph that shows a cell in the colours set now without a seam, if there is one.
     const Glyph* plain_glyph(const Cell& cell) const {
         if (cell.top == cell.bottom && bg_ == cell.top) return &space;
+        if (cell.top == cell.bottom && fg_ == cell.top && !takes_background(cell.top)) return &full_block;
         if (!seamless(cell, bg_)) return nullptr;
         if (cell.top == cell.bottom) return nullptr;
         if (fg_ == cell.top && bg_ == cell.bottom) return &upper_half;
@@ -278,7 +287,28 @@ private:
         return nullptr;
     }
 
+    bool takes_background(TermColor c) const {
+        return style_.depth != ColorDepth::console || console_takes_background(c);
+    }
+
+    // The console's own SGR: a bright foreground as 90-97, which also sets bold, and 30-37 alone
+    // would keep that bold, so a dim one clears it (22).
+    void console_color_part(bool foreground, TermColor c) {
+        if (!foreground) {
+            out_.add('4');
+        } else if (c >= console_backgrounds) {
+            out_.add('9');
+        } else {
+            out_.add("22;3");
+        }
+        out_.add(static_cast<char>('0' + c % console_backgrounds));
+    }
+
     void color_part(bool foreground, TermColor c) {
+        if (style_.depth == ColorDepth::console) {
+            console_color_part(foreground, c);
+            return;
+        }
         out_.add(foreground ? "38;" : "48;");
         if (style_.depth == ColorDepth::indexed256) {
             out_.add("5;");
@@ -304,7 +334,8 @@ private:
     }
 
     // As long as color_part makes it.
-    size_t color_part_size(TermColor c) const {
+    size_t color_part_size(bool foreground, TermColor c) const {
+        if (style_.depth == ColorDepth::console) return foreground && c < console_backgrounds ? 5 : 2;
         if (style_.depth == ColorDepth::indexed256) return 5 + digits(c);
         return 7 + digits(c >> 16) + digits((c >> 8) & 0xFF) + digits(c & 0xFF);
     }

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "frontend/console_colors.h"
+
 namespace frontend {
 namespace {
 
@@ -147,19 +149,23 @@ TermColor ground_of(const CellPicture& picture) {
 // a cursor move does: so they are written colour by colour, each colour's cells row by row. In
 // half blocks a colour is the foreground of the cells where it meets the ground, which is their
 // background, and a cell that turns back to the ground goes with a colour near it (see above);
-// inside a star the colour is the background of spaces, written apart. In whole cells a colour is
-// the background, which each such cell would have to set back: there the ground is a colour of
-// its own.
-void order_by_colour(std::vector<Change>& changes, size_t count, TermColor ground, CellShape shape, ChangeOrder& work) {
+// inside a star the colour is the background of spaces, written apart (but for the console's
+// colours that are no background, whose full blocks go with their half blocks). In whole cells a
+// colour is the background, which each such cell would have to set back: there the ground is a
+// colour of its own.
+void order_by_colour(std::vector<Change>& changes, size_t count, TermColor ground, CellShape shape, ColorDepth depth,
+                     ChangeOrder& work) {
     std::vector<TermColor>& inks = work.inks;
     inks.resize(count);
     if (shape == CellShape::halves) {
         inks_with_ground_lent(changes, count, ground, work);
         // Apart, so that a row across a star does not set the background at both its edges. The
         // ground stays lent to the half blocks, whose background it is.
+        const bool any_background = depth != ColorDepth::console;
         for (size_t k = 0; k < count; ++k) {
             const Cell& c = changes[k].cell;
-            inks[k] |= ((c.top == c.bottom) & (c.top != ground)) * as_background;
+            const bool space = any_background | console_takes_background(c.top);
+            inks[k] |= ((c.top == c.bottom) & (c.top != ground) & space) * as_background;
         }
     } else {
         for (size_t k = 0; k < count; ++k) inks[k] = ink_of(changes[k].cell, ground);

@@ -30,7 +30,9 @@ size_t find_changes(const CellPicture& shown, const CellPicture& next, std::vect
 TermColor ground_of(const CellPicture& picture);
 
 // The first `count` changes put in the order they are written in: colour by colour, each colour's
-// cells row by row; in half blocks a colour's cells on the ground apart from those all of it.
-void order_by_colour(std::vector<Change>& changes, size_t count, TermColor ground, CellShape shape, ChangeOrder& work);
+// cells row by row; in half blocks a colour's cells on the ground apart from those all of it, where
+// those are spaces on it.
+void order_by_colour(std::vector<Change>& changes, size_t count, TermColor ground, CellShape shape, ColorDepth depth,
+                     ChangeOrder& work);
 
 }  // namespace frontend

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "frontend/console_colors.h"
 #include "frontend/downscale.h"
 
 namespace frontend {
@@ -36,12 +37,23 @@ void make_cells_whole(CellPicture& picture, TermColor ground, TermColor black) {
     }
 }
 
+// On the console, of a cell whose halves are both colours that cannot be the background, the
+// lower one takes its background form: only one of them can be the foreground.
+void keep_one_foreground(CellPicture& picture) {
+    for (Cell& cell : picture.cells) {
+        if (cell.top != cell.bottom && !console_takes_background(cell.top) && !console_takes_background(cell.bottom)) {
+            cell.bottom = console_background(cell.bottom);
+        }
+    }
+}
+
 }  // namespace
 
 TermColor term_color(Rgb rgb, ColorDepth depth) {
     if (depth == ColorDepth::truecolor) {
         return (TermColor{rgb.red} << 16) | (TermColor{rgb.green} << 8) | TermColor{rgb.blue};
     }
+    if (depth == ColorDepth::console) return console_color(rgb);
     int r = nearest_cube_level(rgb.red), g = nearest_cube_level(rgb.green), b = nearest_cube_level(rgb.blue);
     int cube = 16 + 36 * r + 6 * g + b;
     int cube_distance = distance(rgb, cube_levels[r], cube_levels[g], cube_levels[b]);
@@ -72,7 +84,12 @@ void terminal_picture(const host::Screen& screen, int columns, int rows, ColorDe
     const Placement& p = picture.placement;
     std::array<TermColor, 16> colors;
     std::array<Rgb, 16> palette = shown_palette(screen);
-    for (size_t c = 0; c < colors.size(); ++c) colors[c] = term_color(palette[c], depth);
+    // Whole cells are all background: on the console each colour in its background form.
+    const bool console_backgrounds_alone = depth == ColorDepth::console && shape == CellShape::whole;
+    for (size_t c = 0; c < colors.size(); ++c) {
+        colors[c] = term_color(palette[c], depth);
+        if (console_backgrounds_alone) colors[c] = console_background(colors[c]);
+    }
 
     // Black around the picture, colour 0 in it; then the lit pixels on top.
     picture.cells.resize(cell_count);
@@ -101,6 +118,7 @@ void terminal_picture(const host::Screen& screen, int columns, int rows, ColorDe
         }
     });
     if (shape == CellShape::whole) make_cells_whole(picture, colors[0], black);
+    if (depth == ColorDepth::console && shape == CellShape::halves) keep_one_foreground(picture);
 }
 
 ScreenPoint cell_screen_point(const CellPicture& picture, int column, int row) {

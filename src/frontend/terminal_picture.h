@@ -8,8 +8,10 @@
 
 namespace frontend {
 
-// How the terminal takes colours: 24-bit (0xRRGGBB) or the 256-colour table (its index).
-enum class ColorDepth { truecolor, indexed256 };
+// How the terminal takes colours: 24-bit (0xRRGGBB), the 256-colour table (its index), or the
+// Linux console's own 16, of which only the first 8 are backgrounds (its SGR number, see
+// console_colors.h).
+enum class ColorDepth { truecolor, indexed256, console };
 using TermColor = uint32_t;
 
 TermColor term_color(Rgb rgb, ColorDepth depth);
@@ -25,7 +27,9 @@ struct Cell {
     bool operator==(const Cell&) const = default;
 };
 
-// What the terminal shows: the picture in half-block cells, fitted to columns x rows.
+// What the terminal shows: the picture in half-block cells, fitted to columns x rows. On the
+// console a cell has a colour that cannot be a background only where the other half can be one,
+// or the same colour: a whole cell's colours all can.
 struct CellPicture {
     int columns = 0, rows = 0;
     std::vector<Cell> cells;  // row by row

@@ -33,7 +33,7 @@ const std::string& FrameRenderer::render(const CellPicture& shown, const CellPic
     out_.clear();
     if (style.synchronized) out_ += frame_begin;
     const TermColor ground = ground_of(next);
-    order_by_colour(changes, count, ground, style.shape, work_->order);
+    order_by_colour(changes, count, ground, style.shape, style.depth, work_->order);
     // Drawing every cell leaves the terminal around them as it was: blank it first.
     const bool blank_first = next.has_margins() && !shown.same_layout(next);
     wrote_changes_ = write_changes(std::span(changes.data(), count), next, ground, style, blank_first, out_);

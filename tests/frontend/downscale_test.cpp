@@ -186,6 +186,38 @@ TEST(TerminalDownscale, WholeCellsTakeTheirLitHalf) {
     }
 }
 
+// On the Linux console a bright colour cannot be a background: a cell has one at most, unless
+// both halves are the same, the lower one of two taking its dim form; in whole cells, all
+// background, every colour is its dim form.
+TEST(TerminalDownscale, OnTheConsoleACellHasOneColourThatCannotBeABackgroundAtMost) {
+    host::Screen screen = shown_screen();
+    // In the console's colours: 3 light red (9), 4 light blue (12), 5 red (1).
+    screen.hardware_palette[3] = {63, 21, 21};
+    screen.hardware_palette[4] = {21, 21, 63};
+    screen.hardware_palette[5] = {42, 0, 0};
+    // At 640x200 cells each half is one pixel row: cells 0..3 of the first row.
+    auto put = [&](int x, uint8_t top, uint8_t bottom) {
+        screen.pages[0][static_cast<size_t>(x)] = top;
+        screen.pages[0][static_cast<size_t>(host::screen_width + x)] = bottom;
+    };
+    put(0, 3, 4);
+    put(1, 3, 5);
+    put(2, 3, 3);
+    put(3, 4, 0);
+    struct Case {
+        frontend::CellShape shape;
+        std::vector<frontend::Cell> cells;
+    };
+    const Case cases[] = {
+        {frontend::CellShape::halves, {{9, 4}, {9, 1}, {9, 9}, {12, 0}}},
+        {frontend::CellShape::whole, {{1, 1}, {1, 1}, {1, 1}, {4, 4}}},
+    };
+    for (const Case& c : cases) {
+        const frontend::CellPicture picture = frontend::terminal_picture(screen, 640, 200, frontend::ColorDepth::console, c.shape);
+        EXPECT_EQ(std::vector<frontend::Cell>(picture.cells.begin(), picture.cells.begin() + 4), c.cells);
+    }
+}
+
 TEST(TerminalDownscale, ABlockShowsItsCommonestLitColour) {
     host::Screen screen = shown_screen();
     // Left half of the screen colour 2 with a sprinkle of 5; right half black but for one 7.

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -459,28 +460,67 @@ TEST(TerminalEndToEndNoAlternateScreen, ThePictureIsWipedAtTheEnd) {
     EXPECT_FALSE(has_coloured_cells(pane.text_with_colours())) << shown;
 }
 
+// What a run in a pane of its own, with `environment` added to its own, writes to the pane from
+// its start to its end: at a key, a second after `shown` says the picture is there.
+void record_a_run(const std::string& what, const std::string& environment,
+                  const std::function<bool(const TmuxPane&, const std::string& written)>& shown, std::string& written) {
+    const TestFolder folder(what);
+    const fs::path bytes = folder.path / "bytes";
+    const fs::path go = folder.path / "go";
+    std::ofstream(folder.path / "run.sh") << "while [ ! -e " << go << " ]; do sleep 0.05; done\n"
+                                          << program_command(folder.path / "pid", environment) << "\necho status=$?\nexec sleep 600\n";
+    TmuxPane pane("sh " + (folder.path / "run.sh").string());
+    pane.run({"pipe-pane", "-t", "test", "cat > " + bytes.string()});
+    std::ofstream(go).put('\n');
+    ASSERT_TRUE(eventually([&] { return shown(pane, read_file(bytes)); }, 15s)) << pane.text();
+    struct timespec second{1, 0};
+    nanosleep(&second, nullptr);
+    pane.run({"send-keys", "-t", "test", "q"});
+    ASSERT_TRUE(eventually([&] { return pane.text().find("status=0") != std::string::npos; }, 15s)) << pane.text();
+    written = read_file(bytes);
+}
+
 // On a terminal whose character set is not UTF-8 the block glyphs' bytes would be other
 // characters there, or controls (in ISO 8859, 0x84 moves the cursor down and 0x88 sets a tab
 // stop): the picture comes in coloured spaces, and nothing but ASCII reaches the terminal.
 TEST(TerminalEndToEndAscii, ATerminalWithoutUtf8GetsColouredSpacesAlone) {
     if (!testing_support::tool_available("tmux")) GTEST_SKIP() << "tmux is not installed";
-    const TestFolder folder("ascii");
-    const fs::path bytes = folder.path / "bytes";
-    const fs::path go = folder.path / "go";
-    std::ofstream(folder.path / "run.sh") << "while [ ! -e " << go << " ]; do sleep 0.05; done\n"
-                                          << program_command(folder.path / "pid", "LANG=C ") << "\necho status=$?\nexec sleep 600\n";
-    TmuxPane pane("sh " + (folder.path / "run.sh").string());
-    pane.run({"pipe-pane", "-t", "test", "cat > " + bytes.string()});
-    std::ofstream(go).put('\n');
-    ASSERT_TRUE(eventually([&] { return shows_picture(pane); }, 15s)) << pane.text();
-    struct timespec second{1, 0};
-    nanosleep(&second, nullptr);
-    pane.run({"send-keys", "-t", "test", "q"});
-    ASSERT_TRUE(eventually([&] { return pane.text().find("status=0") != std::string::npos; }, 15s)) << pane.text();
-    const std::string written = read_file(bytes);
+    std::string written;
+    ASSERT_NO_FATAL_FAILURE(
+        record_a_run("ascii", "LANG=C ", [](const TmuxPane& pane, const std::string&) { return shows_picture(pane); }, written));
     EXPECT_GT(written.size(), 1000u);
     const auto beyond_ascii = std::find_if(written.begin(), written.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
     EXPECT_EQ(beyond_ascii, written.end()) << "at byte " << (beyond_ascii - written.begin());
+}
+
+// The Linux console (TERM=linux, whatever COLORTERM says) cuts 256-colour and 24-bit SGR down
+// to its own colours itself, a bright background to a dim one: it gets its own SGR alone, 30-37
+// and 90-97 for the foreground, 40-47 for the background; a dim foreground clears the bold that
+// 90-97 set (22), which 30-37 alone would keep. Bright colours come, and the block glyphs. (The
+// banner at the end is in reverse video, 7.)
+TEST(TerminalEndToEndConsole, TheLinuxConsoleGetsItsOwnColoursAlone) {
+    if (!testing_support::tool_available("tmux")) GTEST_SKIP() << "tmux is not installed";
+    std::string written;
+    ASSERT_NO_FATAL_FAILURE(record_a_run(
+        "linux console", "TERM=linux ",
+        [](const TmuxPane&, const std::string& bytes) { return bytes.find("\u2588") != std::string::npos; }, written));
+    bool bright = false;
+    for (size_t at = written.find("\x1b["); at != std::string::npos; at = written.find("\x1b[", at + 1)) {
+        const size_t end = written.find_first_not_of("0123456789;", at + 2);
+        if (end == std::string::npos || written[end] != 'm') continue;
+        const std::string sgr = written.substr(at + 2, end - at - 2);
+        std::stringstream parts(sgr);
+        bool normal = false;
+        for (std::string part; std::getline(parts, part, ';');) {
+            const int n = part.empty() ? 0 : std::atoi(part.c_str());
+            const bool own = n == 0 || n == 7 || n == 22 || (n >= 30 && n <= 37) || (n >= 40 && n <= 47) || (n >= 90 && n <= 97);
+            EXPECT_TRUE(own) << "SGR " << sgr;
+            EXPECT_TRUE(n < 30 || n > 37 || normal) << "a dim foreground left bold: SGR " << sgr;
+            normal = normal || n == 22;
+            bright = bright || (n >= 90 && n <= 97);
+        }
+    }
+    EXPECT_TRUE(bright);
 }
 
 // A terminal that has stopped reading (a dead connection) holds the run's writes up: a SIGTERM

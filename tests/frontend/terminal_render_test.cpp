@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "frontend/console_colors.h"
 #include "frontend/terminal_render.h"
 
 namespace {
@@ -25,8 +26,8 @@ std::string render_frame(const CellPicture& shown, const CellPicture& next, cons
 
 // Just enough of a terminal to replay what the renderer writes: cursor positioning (CUP, CUF,
 // CUB, CUD, carriage return, line feed, backspace), colours (SGR 38/48 in both forms, and
-// reset), erasing all of it in the background colour, space, the two half blocks and the full
-// block. Anything else fails.
+// reset; on the Linux console its own 30-37, 40-47 and 90-97, and 22), erasing all of it in the
+// background colour, space, the two half blocks and the full block. Anything else fails.
 class MiniTerminal {
 public:
     MiniTerminal(int columns, int rows)
@@ -119,6 +120,8 @@ private:
             ASSERT_FALSE(pending_wrap_);
             row_ += p.empty() ? 1 : p[0];
             ASSERT_LT(row_, rows_);
+        } else if (final == 'm' && depth == ColorDepth::console) {
+            console_colors(p);
         } else if (final == 'm') {
             if (p.empty()) { fg_ = bg_ = unset; return; }
             for (size_t k = 0; k < p.size();) {
@@ -143,6 +146,30 @@ private:
         }
     }
 
+    // As the console takes them: 90-97 sets bold as well as the colour, 30-37 keeps the bold
+    // (their colour shown bright), and 22 clears it; no background is bright.
+    void console_colors(const std::vector<int>& p) {
+        if (p.empty()) {
+            console_base_ = bg_ = unset;
+            bold_ = false;
+        }
+        for (int n : p) {
+            if (n == 22) {
+                bold_ = false;
+            } else if (n >= 30 && n <= 37) {
+                console_base_ = static_cast<TermColor>(n - 30);
+            } else if (n >= 90 && n <= 97) {
+                console_base_ = static_cast<TermColor>(n - 90);
+                bold_ = true;
+            } else if (n >= 40 && n <= 47) {
+                bg_ = static_cast<TermColor>(n - 40);
+            } else {
+                FAIL() << "not the console's: SGR " << n;
+            }
+        }
+        fg_ = console_base_ == unset ? unset : console_base_ + (bold_ ? 8 : 0);
+    }
+
     void put(TermColor top, TermColor bottom) {
         ASSERT_FALSE(pending_wrap_) << "a glyph past the last column";
         ASSERT_NE(top, unset);
@@ -159,6 +186,8 @@ private:
     int row_ = 0, column_ = 0;
     bool pending_wrap_ = false;
     TermColor fg_ = unset, bg_ = unset;
+    TermColor console_base_ = unset;  // 0-7, shown bright where bold
+    bool bold_ = false;
 };
 
 CellPicture blank(int columns, int rows, TermColor color = 0) {
@@ -276,6 +305,37 @@ TEST(TerminalRender, EachCellTakesTheFormThatWritesLeast) {
     }
 }
 
+// The Linux console shows a bright background dim: a bright colour is always in front, as a full
+// block where it is alone (the console's bitmap font fills the cell), and 90-97 set bold as well,
+// which 30-37 would keep.
+TEST(TerminalRender, OnTheConsoleABrightColourIsAlwaysTheForeground) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, Cell>> after;  // cells of a black row of twelve
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"a bright colour alone: full blocks, not spaces on a background that shows dim",
+         {{0, {9, 9}}, {1, {9, 9}}},
+         "\x1b[H\x1b[91m\u2588\u2588\x1b[m\x1b[H"},
+        {"a dim colour alone: a space on it", {{0, {1, 1}}}, "\x1b[H\x1b[41m \x1b[m\x1b[H"},
+        {"bright over the ground: the upper half", {{0, {12, 0}}}, "\x1b[H\x1b[94;40m\u2580\x1b[m\x1b[H"},
+        {"dim over bright: the lower half, with the bright one in front", {{0, {1, 12}}},
+         "\x1b[H\x1b[94;41m\u2584\x1b[m\x1b[H"},
+        {"a dim foreground after a bright one clears the bold", {{0, {9, 0}}, {1, {1, 0}}},
+         "\x1b[H\x1b[91;40m\u2580\x1b[22;31m\u2580\x1b[m\x1b[H"},
+    };
+    for (const Case& c : cases) {
+        CellPicture before = blank(12, 1), after = blank(12, 1);
+        for (auto [at, cell] : c.after) after.cells[static_cast<size_t>(at)] = cell;
+        const std::string bytes = render_frame(before, after, {ColorDepth::console, false});
+        EXPECT_EQ(bytes, c.bytes) << c.what;
+        MiniTerminal terminal(before);
+        terminal.play(bytes, ColorDepth::console);
+        EXPECT_EQ(terminal.cells(), after.cells) << c.what;
+    }
+}
+
 TEST(TerminalRender, ChangesAreWrittenColourByColourWithTheGroundGoingToItsNearestStar) {
     // A red star and a blue one over two rows; the blue one has moved left, leaving column 9 of
     // the first row to the ground. Row by row, the colour would be set four times.
@@ -312,11 +372,16 @@ TEST(TerminalRender, ReplayedFramesShowExactlyTheNextPicture) {
     std::mt19937 random(7);
     // A small terminal, a large one where relative moves beat the absolute ones more often, and
     // cells in the middle of a terminal with more of them, where moves count from its corner.
-    // Whole cells are for a terminal without block glyphs: nothing but ASCII may reach it.
+    // Whole cells are for a terminal without block glyphs: nothing but ASCII may reach it. On the
+    // console bright colours (8-15) are in the pictures as they are made: in half blocks, in a
+    // cell alone or with one that can be a background.
     for (const CellPicture& layout : {blank(17, 5), blank(120, 30), blank_in(17, 5, 3, 2, 23, 9)}) {
-        for (ColorDepth depth : {ColorDepth::truecolor, ColorDepth::indexed256}) {
+        for (ColorDepth depth : {ColorDepth::truecolor, ColorDepth::indexed256, ColorDepth::console}) {
             for (CellShape shape : {CellShape::halves, CellShape::whole}) {
-                const TermColor colors[] = {0, 0x112233, 0xFFFFFF, 16, 231};
+                const bool console = depth == ColorDepth::console;
+                const std::vector<TermColor> colors = !console ? std::vector<TermColor>{0, 0x112233, 0xFFFFFF, 16, 231}
+                                                      : shape == CellShape::whole ? std::vector<TermColor>{0, 1, 4, 7, 3}
+                                                                                  : std::vector<TermColor>{0, 1, 7, 9, 15};
                 const int columns = layout.columns, rows = layout.rows;
                 auto play = [&](MiniTerminal& terminal, const std::string& bytes) {
                     if (shape == CellShape::whole) {
@@ -336,6 +401,9 @@ TEST(TerminalRender, ReplayedFramesShowExactlyTheNextPicture) {
                         Cell& cell = next.cells[random() % next.cells.size()];
                         cell.top = colors[random() % 5];
                         cell.bottom = shape == CellShape::whole ? cell.top : colors[random() % 5];
+                        if (console && cell.top != cell.bottom && !frontend::console_takes_background(cell.top)) {
+                            cell.bottom = frontend::console_background(cell.bottom);
+                        }
                     }
                     play(terminal, render_frame(shown, next, {depth, frame % 2 == 0, shape, frame % 3 != 0}));
                     ASSERT_EQ(terminal.cells_of(next), next.cells) << columns << "x" << rows << " frame " << frame;
