@@ -27,6 +27,7 @@
 #include "frontend/terminal_restore.h"
 #include "frontend/terminal_size.h"
 #include "frontend/text_layer.h"
+#include "platform/host/console_font.h"
 #include "platform/host/input.h"
 #include "platform/host/job_control.h"
 #include "platform/host/terminal_charset.h"
@@ -94,6 +95,15 @@ ColorDepth color_depth_from_environment() {
     return ColorDepth::indexed256;
 }
 
+// The Linux console's font may have the full block but no half blocks (most of those that
+// console-setup loads), or neither, where the console can be asked: one this machine's own.
+CellShape console_cell_shape(int fd) {
+    static constexpr char32_t half_blocks[] = {U'\u2580', U'\u2584'};
+    static constexpr char32_t full_block[] = {U'\u2588'};
+    if (host::console_font_has(fd, half_blocks).value_or(true)) return CellShape::halves;
+    return host::console_font_has(fd, full_block).value_or(true) ? CellShape::blocks : CellShape::whole;
+}
+
 class TerminalPresenter : public host::Presenter {
 public:
     TerminalPresenter()
@@ -105,6 +115,7 @@ public:
           out_is_terminal_(::isatty(STDOUT_FILENO)) {
         style_.depth = color_depth_from_environment();
         style_.shape = host::terminal_takes_utf8() ? CellShape::halves : CellShape::whole;
+        if (style_.depth == ColorDepth::console && style_.shape == CellShape::halves) style_.shape = console_cell_shape(tty_fd_);
         input_closed_ = in_fd_ < 0;
     }
     ~TerminalPresenter() override {

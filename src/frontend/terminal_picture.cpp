@@ -117,7 +117,7 @@ void terminal_picture(const host::Screen& screen, int columns, int rows, ColorDe
             for (int x = run.begin; x < run.end; ++x) row[x].*half = colors[run.color];
         }
     });
-    if (shape == CellShape::whole) make_cells_whole(picture, colors[0], black);
+    if (shape != CellShape::halves) make_cells_whole(picture, colors[0], black);
     if (depth == ColorDepth::console && shape == CellShape::halves) keep_one_foreground(picture);
 }
 

@@ -18,8 +18,9 @@ TermColor term_color(Rgb rgb, ColorDepth depth);
 
 // What a cell shows: the pixels of its upper and its lower half, as a half block; or, on a
 // terminal whose character set has no block glyphs, one colour in both halves, as a coloured
-// space: the lit half's, so that a star's pixel is never lost.
-enum class CellShape { halves, whole };
+// space: the lit half's, so that a star's pixel is never lost; or that one colour as a space or
+// a full block, on a Linux console whose font has the full block but no half blocks.
+enum class CellShape { halves, whole, blocks };
 
 // One character cell: the colours of its upper and lower half.
 struct Cell {
@@ -29,7 +30,7 @@ struct Cell {
 
 // What the terminal shows: the picture in half-block cells, fitted to columns x rows. On the
 // console a cell has a colour that cannot be a background only where the other half can be one,
-// or the same colour: a whole cell's colours all can.
+// or the same colour; a whole cell's colours all can.
 struct CellPicture {
     int columns = 0, rows = 0;
     std::vector<Cell> cells;  // row by row

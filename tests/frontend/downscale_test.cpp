@@ -188,7 +188,8 @@ TEST(TerminalDownscale, WholeCellsTakeTheirLitHalf) {
 
 // On the Linux console a bright colour cannot be a background: a cell has one at most, unless
 // both halves are the same, the lower one of two taking its dim form; in whole cells, all
-// background, every colour is its dim form.
+// background, every colour is its dim form; in whole cells of spaces and full blocks (a font
+// without half blocks) each keeps its own.
 TEST(TerminalDownscale, OnTheConsoleACellHasOneColourThatCannotBeABackgroundAtMost) {
     host::Screen screen = shown_screen();
     // In the console's colours: 3 light red (9), 4 light blue (12), 5 red (1).
@@ -211,6 +212,7 @@ TEST(TerminalDownscale, OnTheConsoleACellHasOneColourThatCannotBeABackgroundAtMo
     const Case cases[] = {
         {frontend::CellShape::halves, {{9, 4}, {9, 1}, {9, 9}, {12, 0}}},
         {frontend::CellShape::whole, {{1, 1}, {1, 1}, {1, 1}, {4, 4}}},
+        {frontend::CellShape::blocks, {{9, 9}, {9, 9}, {9, 9}, {12, 12}}},
     };
     for (const Case& c : cases) {
         const frontend::CellPicture picture = frontend::terminal_picture(screen, 640, 200, frontend::ColorDepth::console, c.shape);

@@ -374,10 +374,11 @@ TEST(TerminalRender, ReplayedFramesShowExactlyTheNextPicture) {
     // cells in the middle of a terminal with more of them, where moves count from its corner.
     // Whole cells are for a terminal without block glyphs: nothing but ASCII may reach it. On the
     // console bright colours (8-15) are in the pictures as they are made: in half blocks, in a
-    // cell alone or with one that can be a background.
+    // cell alone or with one that can be a background; in whole cells of spaces and full blocks
+    // (a console font without half blocks), anywhere.
     for (const CellPicture& layout : {blank(17, 5), blank(120, 30), blank_in(17, 5, 3, 2, 23, 9)}) {
         for (ColorDepth depth : {ColorDepth::truecolor, ColorDepth::indexed256, ColorDepth::console}) {
-            for (CellShape shape : {CellShape::halves, CellShape::whole}) {
+            for (CellShape shape : {CellShape::halves, CellShape::whole, CellShape::blocks}) {
                 const bool console = depth == ColorDepth::console;
                 const std::vector<TermColor> colors = !console ? std::vector<TermColor>{0, 0x112233, 0xFFFFFF, 16, 231}
                                                       : shape == CellShape::whole ? std::vector<TermColor>{0, 1, 4, 7, 3}
@@ -400,7 +401,7 @@ TEST(TerminalRender, ReplayedFramesShowExactlyTheNextPicture) {
                     for (int k = 0; k < changes; ++k) {
                         Cell& cell = next.cells[random() % next.cells.size()];
                         cell.top = colors[random() % 5];
-                        cell.bottom = shape == CellShape::whole ? cell.top : colors[random() % 5];
+                        cell.bottom = shape != CellShape::halves ? cell.top : colors[random() % 5];
                         if (console && cell.top != cell.bottom && !frontend::console_takes_background(cell.top)) {
                             cell.bottom = frontend::console_background(cell.bottom);
                         }
