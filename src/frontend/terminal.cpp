@@ -96,11 +96,13 @@ ColorDepth color_depth_from_environment() {
 }
 
 // The Linux console's font may have the full block but no half blocks (most of those that
-// console-setup loads), or neither, where the console can be asked: one this machine's own.
+// console-setup loads, Debian's default among them), or neither, where the console can be asked:
+// one this machine's own. One that cannot (a login from it over ssh) is taken to have the full
+// block alone: half the rows of detail rather than a diamond for every half block.
 CellShape console_cell_shape(int fd) {
     static constexpr char32_t half_blocks[] = {U'\u2580', U'\u2584'};
     static constexpr char32_t full_block[] = {U'\u2588'};
-    if (host::console_font_has(fd, half_blocks).value_or(true)) return CellShape::halves;
+    if (host::console_font_has(fd, half_blocks).value_or(false)) return CellShape::halves;
     return host::console_font_has(fd, full_block).value_or(true) ? CellShape::blocks : CellShape::whole;
 }
 

@@ -496,7 +496,9 @@ TEST(TerminalEndToEndAscii, ATerminalWithoutUtf8GetsColouredSpacesAlone) {
 // The Linux console (TERM=linux, whatever COLORTERM says) cuts 256-colour and 24-bit SGR down
 // to its own colours itself, a bright background to a dim one: it gets its own SGR alone, 30-37
 // and 90-97 for the foreground, 40-47 for the background; a dim foreground clears the bold that
-// 90-97 set (22), which 30-37 alone would keep. Bright colours come, and the block glyphs. (The
+// 90-97 set (22), which 30-37 alone would keep. Bright colours come, and full blocks, but no half
+// blocks: a console that cannot be asked what its font has (here a pseudo-terminal, as a login
+// from one over ssh is) is taken to have the full block alone, as most of its fonts do. (The
 // banner at the end is in reverse video, 7.)
 TEST(TerminalEndToEndConsole, TheLinuxConsoleGetsItsOwnColoursAlone) {
     if (!testing_support::tool_available("tmux")) GTEST_SKIP() << "tmux is not installed";
@@ -521,6 +523,8 @@ TEST(TerminalEndToEndConsole, TheLinuxConsoleGetsItsOwnColoursAlone) {
         }
     }
     EXPECT_TRUE(bright);
+    EXPECT_EQ(written.find("\u2580"), std::string::npos);
+    EXPECT_EQ(written.find("\u2584"), std::string::npos);
 }
 
 // A terminal that has stopped reading (a dead connection) holds the run's writes up: a SIGTERM

@@ -7,8 +7,7 @@
 namespace {
 
 // Only a console of this machine's can say what its font has: a pseudo-terminal (a terminal
-// emulator's, or a login over ssh with TERM=linux) or no terminal at all says nothing, and the
-// picture keeps its half blocks there.
+// emulator's, or a login over ssh with TERM=linux) or no terminal at all says nothing.
 TEST(ConsoleFont, OnlyAConsoleSaysWhatItsFontHas) {
     static constexpr char32_t half_blocks[] = {U'\u2580', U'\u2584'};
     int master = -1, slave = -1;
