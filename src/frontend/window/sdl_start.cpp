@@ -9,16 +9,14 @@
 #include <string>
 
 #include "frontend/window/display_loss.h"
+#include "frontend/window/graphics_device.h"
 #include "frontend/window/wayland_seat.h"
 
 namespace frontend {
 namespace {
 
 // Whether OpenGL can be had from hardware; without it OpenGL is drawn by the processor.
-bool graphics_device_present() {
-    std::error_code ignored;
-    return std::filesystem::exists("/dev/dri", ignored) || std::filesystem::exists("/dev/nvidiactl", ignored);
-}
+bool graphics_device_present() { return opengl_device_present(); }
 
 bool set(const char* value) { return value && *value; }
 
