@@ -11,8 +11,8 @@ namespace frontend {
 
 // Pixels of a Wayland window's own, in memory shared with the compositor. SDL draws a Wayland
 // window only through OpenGL, which without a graphics device Mesa runs on the processor: a
-// textured rectangle the size of the screen, fourteen times a second, took a fifth of a core at
-// 1920x1080 where painting the window's pixels directly, as on X, takes a fortieth. The window
+// textured rectangle the size of the screen, fourteen times a second, took a sixth of a core at
+// 1920x1080 where painting the window's pixels directly, as on X, takes a fiftieth. The window
 // stays SDL's (its shell surface, its input); only what its surface shows comes from here.
 class WaylandPixels {
 public:
