@@ -1,9 +1,11 @@
 // What the terminal costs for the star field as it really runs: the program's own frames at the
 // default settings (recorded in virtual time), fitted to a 200x50 terminal and turned into the
 // bytes that change one frame into the next. Reports the time a frame takes here, the cells that
-// change from frame to frame, and the bytes a frame and a second of the run write.
+// change from frame to frame, and the bytes a frame and a second of the run write, and how a
+// frame's bytes divide into glyphs, cursor moves and colours.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -39,6 +41,25 @@ struct Recording {
     std::vector<std::unique_ptr<host::Screen>> screens;
     double frames_per_second = 0;
 };
+
+// A frame's bytes by what they do.
+struct ByteShares {
+    size_t glyphs = 0, moves = 0, colours = 0;
+};
+void add_shares(const std::string& out, ByteShares& shares) {
+    for (size_t k = 0; k < out.size();) {
+        if (out[k] == '\x1b' && k + 1 < out.size() && out[k + 1] == '[') {
+            size_t end = k + 2;
+            while (end < out.size() && !(out[end] >= '@' && out[end] <= '~')) ++end;
+            const size_t size = std::min(end + 1, out.size()) - k;
+            (end < out.size() && out[end] == 'm' ? shares.colours : shares.moves) += size;
+            k += size;
+        } else {
+            (out[k] == '\n' || out[k] == '\b' || out[k] == '\r' ? shares.moves : shares.glyphs) += 1;
+            ++k;
+        }
+    }
+}
 
 const Recording& recording() {
     static const Recording recorded = [] {
@@ -84,6 +105,7 @@ void BM_TerminalStarField(benchmark::State& state) {
     frontend::FrameRenderer renderer;
     size_t next = first_counted;
     size_t bytes = 0, changed = 0;
+    ByteShares shares;
     // The page is in the cache when it is shown, as it has just been drawn.
     auto screen = std::make_unique<host::Screen>();
     for (auto _ : state) {
@@ -95,6 +117,9 @@ void BM_TerminalStarField(benchmark::State& state) {
         bytes += out.size();
         benchmark::DoNotOptimize(out.data());
         changed += changed_into[next];
+        state.PauseTiming();
+        add_shares(out, shares);
+        state.ResumeTiming();
         std::swap(shown, picture);
         if (++next == r.screens.size()) next = first_counted;
     }
@@ -102,6 +127,10 @@ void BM_TerminalStarField(benchmark::State& state) {
     state.counters["bytes_per_frame"] = per_frame;
     state.counters["changed_cells_per_frame"] = static_cast<double>(changed) / static_cast<double>(state.iterations());
     state.counters["bytes_per_second"] = per_frame * r.frames_per_second;
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["glyph_bytes_per_frame"] = static_cast<double>(shares.glyphs) / frames;
+    state.counters["move_bytes_per_frame"] = static_cast<double>(shares.moves) / frames;
+    state.counters["colour_bytes_per_frame"] = static_cast<double>(shares.colours) / frames;
 }
 BENCHMARK(BM_TerminalStarField)->Unit(benchmark::kMicrosecond);
 
