@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -23,9 +24,18 @@ int run(int argc, char** argv) {
     host::job_control_install();
     host::set_presenter_maker([config] { return frontend::make_presenter(config); });
     int result = run_nimbrel(argc, argv);
+    const bool screen_taken = host::presenter_opened();
     host::presenter_close();
     // Ended from outside: the screen is back, and the caller learns which signal it was.
     if (int signal_number = host::termination_signal()) return 128 + signal_number;
+    // A run that never took the screen gave nothing but its text (the usage, a message): where
+    // that could not be written, it did not do what it was asked, and says so as any tool does.
+    // A run that took the screen keeps the status that says how it ended; its banner is no more
+    // than a farewell.
+    if (const int error = host::standard_output_error(); error != 0 && !screen_taken) {
+        std::fprintf(stderr, "nimbrel: cannot write to standard output (%s)\n", std::strerror(error));
+        return 255;
+    }
     return result & 0xFF;
 }
 

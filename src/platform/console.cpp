@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <optional>
 #include <string>
@@ -11,14 +12,18 @@
 #include "platform/host/input.h"
 #include "platform/host/machine_state.h"
 #include "platform/host/presenter.h"
+#include "platform/host/standard_streams.h"
 #include "platform/host/terminal_charset.h"
 #include "platform/host/termination.h"
 #include "platform/host/write_all.h"
 
 namespace {
 
-// A failed write goes unnoticed, as it did on the original system.
-void write_all(std::string_view bytes) { host::write_all(STDOUT_FILENO, bytes); }
+// The program goes on past a failed write, as it did on the original system; the host keeps the
+// error for the end of the run.
+void write_all(std::string_view bytes) {
+    if (!host::write_all(STDOUT_FILENO, bytes)) host::standard_output_failed(errno);
+}
 
 bool is_ascii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });

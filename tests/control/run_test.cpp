@@ -74,20 +74,50 @@ TEST(ProgramRun, UnknownHostSettingIsNamedAndTheDefaultKept) {
     EXPECT_NE(run.err.find("NIMBREL_MACHINE=vax"), std::string::npos);
 }
 
-struct LimitedRun {
+// What a shell command writes, and its wait status.
+struct ShellRun {
     int status;
-    std::string said;  // standard error
+    std::string said;
 };
-
-// The binary run for one frame with its address space limited to `kib` KiB.
-[[maybe_unused]] LimitedRun run_with_memory_limit(int kib) {
-    const std::string command = "ulimit -v " + std::to_string(kib) + "; NIMBREL_DISPLAY=none NIMBREL_CLOCK=1 exec " + NIMBREL_BINARY +
-                                " -t=0 </dev/null 2>&1 >/dev/null";
+ShellRun run_shell(const std::string& command) {
     FILE* run = popen(command.c_str(), "r");
     if (!run) return {-1, "popen failed"};
     std::string said;
     for (int c; (c = std::fgetc(run)) != EOF;) said += static_cast<char>(c);
     return {pclose(run), said};
+}
+
+// A run that only writes a text (the usage, the no-stars message) and cannot write it ends as a
+// failure and says why, rather than as done; a run that took the screen keeps the status that
+// says how it ended, its banner lost without a word.
+TEST(ProgramRun, TextThatCannotBeWrittenIsAFailureOnlyWhereTheTextWasTheRun) {
+    const std::string cannot_write = "nimbrel: cannot write to standard output (No space left on device)\n";
+    struct Case {
+        const char* what;
+        std::string arguments, input;
+        int status;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"the usage", "'-?'", "", 255, cannot_write},
+        {"the no-stars message", "-s=0 -p=0", "", 255, cannot_write},
+        {"a run ended by a key, its banner lost", "-t=5", "x", 0, ""},
+        {"a run ended by the time limit", "-t=0", "", 1, ""},
+    };
+    for (const Case& c : cases) {
+        // Every write to /dev/full fails; standard error is what the pipe reads.
+        const ShellRun run = run_shell("printf '" + c.input + "' | NIMBREL_DISPLAY=none NIMBREL_CLOCK=1000 exec " +
+                                       NIMBREL_BINARY + " " + c.arguments + " 2>&1 >/dev/full");
+        ASSERT_TRUE(WIFEXITED(run.status)) << c.what << ": " << run.status;
+        EXPECT_EQ(WEXITSTATUS(run.status), c.status) << c.what;
+        EXPECT_EQ(run.said, c.said) << c.what;
+    }
+}
+
+// The binary run for one frame with its address space limited to `kib` KiB.
+[[maybe_unused]] ShellRun run_with_memory_limit(int kib) {
+    return run_shell("ulimit -v " + std::to_string(kib) + "; NIMBREL_DISPLAY=none NIMBREL_CLOCK=1 exec " + NIMBREL_BINARY +
+                     " -t=0 </dev/null 2>&1 >/dev/null");
 }
 
 // Memory that runs out under the host's own parts (the simulated machine, at the start) ends the
@@ -101,7 +131,7 @@ TEST(ProgramRun, HostMemoryRunningOutEndsAsNotEnoughMemory) {
 #else
     int short_of_memory = 0;
     for (int kib = 5000; kib <= 9000; kib += 100) {
-        const LimitedRun run = run_with_memory_limit(kib);
+        const ShellRun run = run_with_memory_limit(kib);
         const bool runtime_without_room = run.said == "terminate called without an active exception\n";
         if (WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGABRT && runtime_without_room) continue;
         ASSERT_TRUE(WIFEXITED(run.status)) << kib << " KiB: " << run.status << ": " << run.said;

@@ -22,6 +22,8 @@ void presenter_open() {
     set_presenter(made.get());
 }
 
+bool presenter_opened() { return made != nullptr; }
+
 void presenter_close() {
     set_presenter(nullptr);
     made.reset();

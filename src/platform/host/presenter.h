@@ -39,6 +39,8 @@ void set_presenter(Presenter* p);
 // a window or touches the terminal. It lives until presenter_close.
 void set_presenter_maker(std::function<std::unique_ptr<Presenter>()> make);
 void presenter_open();
+// Whether presenter_open made the front end: the run took the screen over.
+bool presenter_opened();
 void presenter_close();
 
 }  // namespace host

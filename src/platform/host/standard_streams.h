@@ -8,4 +8,9 @@ namespace host {
 // read as keys. Call before anything is opened.
 void standard_streams_open();
 
+// The program's own texts on standard output (the usage, its messages, the banner): the error
+// of the first of their writes that failed (a full disk, a reader gone), 0 while none has.
+int standard_output_error();
+void standard_output_failed(int error);
+
 }  // namespace host
