@@ -816,6 +816,33 @@ TEST_F(DisplayTest, TheOtherMonitorIsBlackAndMovingThePointerThereEndsTheRun) {
     EXPECT_EQ(*status, 0) << nimbrel.output();
 }
 
+// On a screen of two pixels a unit (HiDPI, weston's output at scale 2) the window is drawn in the
+// screen's pixels, whichever way it is drawn: the compositor scaling up a window of one pixel a
+// unit blends the colours at every edge, so that the picture shows in many more than its 16.
+TEST_F(DisplayTest, OnAScreenOfTwoPixelsAUnitThePictureIsDrawnInTheScreensPixels) {
+    start_display("weston", "1024x640x24");
+    if (!started()) return;
+    WaylandCompositor compositor({"--backend=x11-backend.so", "--use-pixman", "--width=512", "--height=320", "--scale=2"},
+                                 {display_->variable()});
+    ASSERT_TRUE(compositor.ok()) << compositor.output();
+    for (const char* renderer : {"", "software"}) {
+        SCOPED_TRACE(*renderer ? "through SDL's renderer" : "painted");
+        std::vector<std::string> environment = nimbrel_environment(*display_, "fullscreen");
+        for (const std::string& setting : compositor.client_environment()) environment.push_back(setting);
+        environment.push_back(std::string("SDL_RENDER_DRIVER=") + renderer);
+        Child nimbrel({NIMBREL_BINARY, "-w=2", "-t=60"}, environment);
+        // Once weston has faded the window in (blending it with black meanwhile): stars, in no
+        // more than the palette's colours other than black.
+        Shot shot;
+        EXPECT_TRUE(eventually([&] {
+            shot = screenshot(*display_);
+            return shot.lit > 2000 && shot.colours.size() >= 3 && shot.colours.size() <= 15;
+        }, 20s)) << shot.lit << " pixels lit in " << shot.colours.size() << " colours; " << nimbrel.output();
+        nimbrel.signal(SIGTERM);
+        EXPECT_EQ(nimbrel.wait(10s), std::optional<int>(128 + SIGTERM)) << nimbrel.output();
+    }
+}
+
 // A compositor without input devices has no seat (weston's headless one, whatever it draws with):
 // nothing there could end a run from a keyboard or a pointer, so the window is not opened, and
 // the run goes on with nothing shown and says why. SDL itself crashes as it starts on it.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
@@ -146,7 +147,13 @@ void WaylandPixels::show(const std::vector<PixelRect>& changed) {
     if (!drawing_) return;
     wl_surface* surface = connection_->surface;
     wl_surface_attach(surface, drawing_->buffer, 0, 0);
-    for (const PixelRect& rect : changed) wl_surface_damage(surface, rect.x, rect.y, rect.width, rect.height);
+    // The changes are in the buffer's pixels, which on a screen of more pixels than units (HiDPI)
+    // are not the surface's units. A compositor too old to be told in pixels repaints it all.
+    if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface)) >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {
+        for (const PixelRect& rect : changed) wl_surface_damage_buffer(surface, rect.x, rect.y, rect.width, rect.height);
+    } else {
+        wl_surface_damage(surface, 0, 0, INT32_MAX, INT32_MAX);
+    }
     wl_surface_commit(surface);
     drawing_->held = true;
     drawing_ = nullptr;

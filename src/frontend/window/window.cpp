@@ -77,7 +77,7 @@ public:
         if (x11_) end_run_when_any_cover_lost(covers_);
         if (screensaver_hack_) follow_daemon_window(window_);
         if (follows_screen_) followed_root_ = follow_screen(window_);
-        pointer_.emplace(window_, covers_, output_, x11_);
+        pointer_.emplace(window_, covers_, x11_);
 
         if (!screensaver_hack_) SDL_ShowCursor(SDL_DISABLE);
         draw();
@@ -149,11 +149,12 @@ private:
             const bool ask = !x11_ || window_manager_runs();
             follows_screen_ = !ask;
             return SDL_CreateWindow("nimbrel", bounds.x, bounds.y, bounds.w, bounds.h,
-                                    SDL_WINDOW_BORDERLESS | (ask ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+                                    SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI |
+                                        (ask ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
         }
         int where = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
         SDL_Point size = window_size(display);
-        return SDL_CreateWindow("nimbrel", where, where, size.x, size.y, SDL_WINDOW_RESIZABLE);
+        return SDL_CreateWindow("nimbrel", where, where, size.x, size.y, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     }
 
     // Into the window's own pixels, when they are to be painted: on Wayland, where SDL has none to
@@ -232,7 +233,6 @@ private:
         int width = 0, height = 0;
         SDL_GetRendererOutputSize(renderer_, &width, &height);
         placement_ = fit_picture(width, height);
-        output_ = {0, 0, width, height};
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         if (visible_) {
@@ -277,7 +277,6 @@ private:
     // The last frame, fitted to an output of `width` x `height` pixels at `pitch` bytes a row.
     void paint(const std::array<uint32_t, 16>& colors, uint32_t black, uint32_t* output, int width, int height, int pitch) {
         placement_ = fit_picture(width, height);
-        output_ = {0, 0, width, height};
         scale_picture(pixels_.data(), colors, visible_ ? placement_ : Placement{}, black, output, width, height, pitch);
     }
 
@@ -327,7 +326,6 @@ private:
     bool committed_visible_ = false;
     std::array<Rgb, 16> palette_{};
     Placement placement_;
-    Placement output_;  // the whole window, in the same pixels
     bool visible_ = false;
     bool screensaver_hack_ = false;
     bool x11_ = false;

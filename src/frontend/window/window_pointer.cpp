@@ -4,9 +4,8 @@
 
 namespace frontend {
 
-WindowPointer::WindowPointer(SDL_Window* picture, const std::vector<Cover>& covers, const Placement& output,
-                             bool x11)
-    : picture_(picture), covers_(covers), output_(output), x11_(x11) {}
+WindowPointer::WindowPointer(SDL_Window* picture, const std::vector<Cover>& covers, bool x11)
+    : picture_(picture), covers_(covers), x11_(x11) {}
 
 void WindowPointer::rests() {
     std::optional<PointerPlace> now = as_x_has_it();
@@ -49,13 +48,11 @@ std::optional<PointerPlace> WindowPointer::as_x_has_it() const {
 
 // The whole window stands for the screen, bands beside the picture and all: the program only
 // asks how far the pointer has gone, and a pointer held to the picture's edge would not go
-// anywhere while it moves along the band.
+// anywhere while it moves along the band. The places SDL reports are in the window's own
+// units, which on a Wayland screen of more pixels than units (HiDPI) are not its pixels.
 void WindowPointer::report() const {
-    Placement whole = output_;
-    if (window_ && window_ != picture_) {
-        whole = {};
-        SDL_GetWindowSize(window_, &whole.width, &whole.height);
-    }
+    Placement whole;
+    SDL_GetWindowSize(window_ ? window_ : picture_, &whole.width, &whole.height);
     ScreenPoint at = screen_point(whole, x_ + 0.5, y_ + 0.5);
     host::mouse_host_moved(at.x, at.y);
 }

@@ -20,10 +20,9 @@ namespace frontend {
 // is placed in the one it is over.
 class WindowPointer {
 public:
-    // `picture` and `covers` are the run's windows, made by now; `output` is the whole of the
-    // picture's window in its own pixels as it was last drawn, which changes with its size. Both
-    // are the presenter's and outlive this. `x11`: whether the windows are X windows.
-    WindowPointer(SDL_Window* picture, const std::vector<Cover>& covers, const Placement& output, bool x11);
+    // `picture` and `covers` are the run's windows, made by now, the presenter's, which outlive
+    // this. `x11`: whether the windows are X windows.
+    WindowPointer(SDL_Window* picture, const std::vector<Cover>& covers, bool x11);
 
     // Where the pointer is as the window opens, when X can tell.
     void rests();
@@ -39,7 +38,6 @@ private:
 
     SDL_Window* picture_;
     const std::vector<Cover>& covers_;
-    const Placement& output_;
     bool x11_;
     SDL_Window* window_ = nullptr;  // the one the pointer was last over
     int x_ = 0, y_ = 0;             // in that window
