@@ -149,6 +149,9 @@ void WaylandPixels::show(const std::vector<PixelRect>& changed) {
     wl_surface_attach(surface, drawing_->buffer, 0, 0);
     // The changes are in the buffer's pixels, which on a screen of more pixels than units (HiDPI)
     // are not the surface's units. A compositor too old to be told in pixels repaints it all.
+    // (SDL 2.26 marks the whole surface changed itself whenever a frame of it has been shown, so
+    // the compositor repaints it all for now; a surface of the run's own to spare it that cost
+    // weston more, and weston at a scale of 2 did not show it.)
     if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface)) >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {
         for (const PixelRect& rect : changed) wl_surface_damage_buffer(surface, rect.x, rect.y, rect.width, rect.height);
     } else {
