@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -29,11 +30,14 @@ int run(int argc, char** argv) {
     // Ended from outside: the screen is back, and the caller learns which signal it was.
     if (int signal_number = host::termination_signal()) return 128 + signal_number;
     // A run that never took the screen gave nothing but its text (the usage, a message): where
-    // that could not be written, it did not do what it was asked, and says so as any tool does.
+    // that could not be written, it did not do what it was asked, and says so as any tool does,
+    // but for a reader that stopped reading (`| head -1`), as a broken pipe ends any tool quietly.
     // A run that took the screen keeps the status that says how it ended; its banner is no more
     // than a farewell.
     if (const int error = host::standard_output_error(); error != 0 && !screen_taken) {
-        std::fprintf(stderr, "nimbrel: cannot write to standard output (%s)\n", std::strerror(error));
+        if (error != EPIPE) {
+            std::fprintf(stderr, "nimbrel: cannot write to standard output (%s)\n", std::strerror(error));
+        }
         return 255;
     }
     return result & 0xFF;

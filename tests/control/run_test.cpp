@@ -112,6 +112,11 @@ TEST(ProgramRun, TextThatCannotBeWrittenIsAFailureOnlyWhereTheTextWasTheRun) {
         EXPECT_EQ(WEXITSTATUS(run.status), c.status) << c.what;
         EXPECT_EQ(run.said, c.said) << c.what;
     }
+    // A reader that has stopped reading (`| head -1`; here gone before the run writes) is no
+    // failure to tell of, as a broken pipe ends any tool quietly: the status alone says so.
+    const ShellRun gone = run_shell(std::string("exec 3>&1; { sleep 0.2; NIMBREL_DISPLAY=none NIMBREL_CLOCK=1000 ") +
+                                    NIMBREL_BINARY + " '-?' 2>&3; echo \"status $?\" >&3; } | true");
+    EXPECT_EQ(gone.said, "status 255\n");
 }
 
 // The binary run for one frame with its address space limited to `kib` KiB.
