@@ -123,11 +123,11 @@ void BM_TerminalStarField(benchmark::State& state) {
         std::swap(shown, picture);
         if (++next == r.screens.size()) next = first_counted;
     }
-    double per_frame = static_cast<double>(bytes) / static_cast<double>(state.iterations());
-    state.counters["bytes_per_frame"] = per_frame;
-    state.counters["changed_cells_per_frame"] = static_cast<double>(changed) / static_cast<double>(state.iterations());
-    state.counters["bytes_per_second"] = per_frame * r.frames_per_second;
     const double frames = static_cast<double>(state.iterations());
+    const double per_frame = static_cast<double>(bytes) / frames;
+    state.counters["bytes_per_frame"] = per_frame;
+    state.counters["changed_cells_per_frame"] = static_cast<double>(changed) / frames;
+    state.counters["bytes_per_second"] = per_frame * r.frames_per_second;
     state.counters["glyph_bytes_per_frame"] = static_cast<double>(shares.glyphs) / frames;
     state.counters["move_bytes_per_frame"] = static_cast<double>(shares.moves) / frames;
     state.counters["colour_bytes_per_frame"] = static_cast<double>(shares.colours) / frames;

@@ -680,6 +680,12 @@ public:
         return {"WAYLAND_DISPLAY=wayland-test", "XDG_RUNTIME_DIR=" + runtime_, "DISPLAY=" + x_display_,
                 "XAUTHORITY=" + x_authority(), "LSAN_OPTIONS=detect_leaks=0"};
     }
+    // A fullscreen run's whole environment on this compositor, from the X display it is shown on.
+    std::vector<std::string> fullscreen_environment(const PrivateDisplay& display) const {
+        std::vector<std::string> environment = nimbrel_environment(display, "fullscreen");
+        for (const std::string& setting : client_environment()) environment.push_back(setting);
+        return environment;
+    }
 
 private:
     // The compositor `argv` started with its runtime folder and `environment`, once its socket is there.
@@ -727,9 +733,8 @@ protected:
         }
         ASSERT_TRUE(compositor_->ok()) << compositor_->output();
         ASSERT_EQ(display_->run({"xdotool", "mousemove", "300", "300"}).status, 0);
-        std::vector<std::string> environment = nimbrel_environment(*display_, "fullscreen");
-        for (const std::string& setting : compositor_->client_environment()) environment.push_back(setting);
-        nimbrel_ = std::make_unique<Child>(std::vector<std::string>{NIMBREL_BINARY, "-w=2"}, environment);
+        nimbrel_ = std::make_unique<Child>(std::vector<std::string>{NIMBREL_BINARY, "-w=2"},
+                                           compositor_->fullscreen_environment(*display_));
         // Stars, and the black between them: mutter's own background is a gradient of many colours.
         ASSERT_TRUE(eventually([&] {
             const Shot shot = screenshot(*display_);
@@ -799,9 +804,7 @@ TEST_F(DisplayTest, TheOtherMonitorIsBlackAndMovingThePointerThereEndsTheRun) {
     const std::string id = second.output.substr(id_at, second.output.find(' ', id_at) - id_at);
     ASSERT_EQ(display_->run({"xdotool", "windowmove", id, "1024", "0"}).status, 0);
     ASSERT_EQ(display_->run({"xdotool", "mousemove", "1500", "400"}).status, 0);
-    std::vector<std::string> environment = nimbrel_environment(*display_, "fullscreen");
-    for (const std::string& setting : compositor.client_environment()) environment.push_back(setting);
-    Child nimbrel({NIMBREL_BINARY, "-w=2"}, environment);
+    Child nimbrel({NIMBREL_BINARY, "-w=2"}, compositor.fullscreen_environment(*display_));
     ASSERT_TRUE(eventually([&] { return lit_pixels(*display_, 0, 0, 1024, 768) > 100; }, 20s)) << nimbrel.output();
     // The second output showed weston's desktop: its background, its panel.
     EXPECT_TRUE(eventually([&] { return lit_pixels(*display_, 1024, 0, 1024, 768) == 0; }, 5s));
@@ -827,8 +830,7 @@ TEST_F(DisplayTest, OnAScreenOfTwoPixelsAUnitThePictureIsDrawnInTheScreensPixels
     ASSERT_TRUE(compositor.ok()) << compositor.output();
     for (const char* renderer : {"", "software"}) {
         SCOPED_TRACE(*renderer ? "through SDL's renderer" : "painted");
-        std::vector<std::string> environment = nimbrel_environment(*display_, "fullscreen");
-        for (const std::string& setting : compositor.client_environment()) environment.push_back(setting);
+        std::vector<std::string> environment = compositor.fullscreen_environment(*display_);
         environment.push_back(std::string("SDL_RENDER_DRIVER=") + renderer);
         Child nimbrel({NIMBREL_BINARY, "-w=2", "-t=60"}, environment);
         // Once weston has faded the window in (blending it with black meanwhile): stars, in no
