@@ -38,8 +38,10 @@ namespace frontend {
 namespace {
 
 // How the cursor and the mouse reports are before the run changes them: asked once, the first
-// time the terminal is taken, before anything else. Taken again after a stop that could not be
-// caught (SIGSTOP), the terminal has the run's own still.
+// time the terminal is taken, on the alternate screen, where a terminal that does not know the
+// question (qterminal, zutty) shows its last letter for the picture to cover, not among the
+// shell's text. Taken again after a stop that could not be caught (SIGSTOP), the terminal has
+// the run's own still.
 constexpr std::string_view modes_query = "\x1b[?25$p\x1b[?1000$p\x1b[?1002$p\x1b[?1003$p\x1b[?1006$p";
 // Alternate screen (which also keeps the cursor); mouse reports of every motion in SGR form; then
 // two questions: whether synchronized output is there, and the device attributes, which every
@@ -228,8 +230,8 @@ private:
         // Elsewhere the frames are written as they come, and the modes given back are the usual
         // ones.
         asks_questions_ = terminal_read_by_the_run_alone(tty_fd_);
-        if (asks_questions_ && !std::exchange(modes_asked_, true)) out(modes_query);
         out(alternate_screen_bytes);
+        if (asks_questions_ && !std::exchange(modes_asked_, true)) out(modes_query);
         if (!elsewhere_) out(mouse_on_bytes);
         if (asks_questions_) out(take_over_query);
         pacing_.restart(TerminalPacing::Clock::now());

@@ -743,7 +743,12 @@ TEST(TerminalEndToEndAnswers, TheCursorAndTheMouseReportsComeBackAsTheyWere) {
         const pid_t pid = start_on_pseudo_terminal("-w=2", master);
         ASSERT_GT(pid, 0);
         std::string seen;
-        ASSERT_TRUE(read_until(master, seen, "\x1b[c", 5s)) << c.what;
+        while (seen.find("\x1b[c") == std::string::npos && read_more(master, seen, 5s)) {
+        }
+        ASSERT_NE(seen.find("\x1b[c"), std::string::npos) << c.what;
+        // Asked on the alternate screen: a terminal that does not know the question shows its
+        // last letter, which must not stay among the shell's text.
+        EXPECT_LT(seen.find("\x1b[?1049h"), seen.find("$p")) << c.what;
         const std::string answers = c.answers + std::string(attributes_answer);
         ASSERT_TRUE(say(master, answers));
         for (const auto until = std::chrono::steady_clock::now() + 300ms; std::chrono::steady_clock::now() < until;) {
