@@ -312,30 +312,60 @@ bool window_manager_runs(const PrivateDisplay& display) {
     return runs;
 }
 
-// Whether the window manager has come as far as mapping the windows it is asked to: a manager
-// that has only just taken the root window's redirection may still drop the requests of its
-// first moments (and a window whose request is dropped is never mapped). A probe window is
-// asked again until it is mapped.
-bool window_manager_maps(const PrivateDisplay& display) {
+// Whether `holds` of a probe window of `width` x `height` at the top-left corner within 15 s, the
+// probe mapped again (unmapped first when `remap`) before each look.
+bool probe_until(const PrivateDisplay& display, unsigned int width, unsigned int height, bool remap,
+                 const std::function<bool(Display*, Window)>& holds) {
     Display* connection = XOpenDisplay(display.name().c_str());
     if (!connection) return false;
-    Window probe = XCreateSimpleWindow(connection, DefaultRootWindow(connection), 0, 0, 1, 1, 0, 0, 0);
-    const bool mapped = eventually([&] {
+    Window probe = XCreateSimpleWindow(connection, DefaultRootWindow(connection), 0, 0, width, height, 0, 0, 0);
+    const bool held = eventually([&] {
+        if (remap) XUnmapWindow(connection, probe);
         XMapWindow(connection, probe);
         XSync(connection, False);
-        XWindowAttributes attributes;
-        return XGetWindowAttributes(connection, probe, &attributes) && attributes.map_state == IsViewable;
+        return holds(connection, probe);
     }, 15s);
     XDestroyWindow(connection, probe);
     XCloseDisplay(connection);
-    return mapped;
+    return held;
+}
+
+// Whether the window manager has come as far as mapping the windows it is asked to: a manager
+// that has only just taken the root window's redirection may still drop the requests of its
+// first moments (and a window whose request is dropped is never mapped).
+bool window_manager_maps(const PrivateDisplay& display) {
+    return probe_until(display, 1, 1, false, [](Display* connection, Window probe) {
+        XWindowAttributes attributes;
+        return XGetWindowAttributes(connection, probe, &attributes) && attributes.map_state == IsViewable;
+    });
+}
+
+// Whether the window manager has come as far as giving the focus to a window mapped under the
+// pointer: fvwm, still starting, leaves it with its own window, and the keys go there, for as long
+// as the pointer does not move.
+bool window_manager_focuses(const PrivateDisplay& display) {
+    return probe_until(display, 1024, 768, true, [](Display* connection, Window probe) {
+        std::this_thread::sleep_for(100ms);
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(connection, &focus, &revert);
+        return focus == probe;
+    });
 }
 
 // The id of the run's own window (the one named nimbrel), as xdotool writes it; empty while there
-// is none.
+// is none. xdotool gives up on a window that goes as it looks at it (a window manager's frame of
+// a window just destroyed): it is asked again then.
 std::string nimbrel_window_id(const PrivateDisplay& display) {
-    std::string id = display.run({"xdotool", "search", "--name", "^nimbrel$"}).output;
-    return id.substr(0, id.find('\n'));
+    for (int asked = 0; asked < 5; ++asked) {
+        const testing_support::CommandResult found = display.run({"xdotool", "search", "--name", "^nimbrel$"});
+        std::istringstream lines(found.output);
+        for (std::string line; std::getline(lines, line);) {
+            if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) return line;
+        }
+        if (found.output.find("X Error") == std::string::npos) break;
+    }
+    return "";
 }
 
 // The fullscreen window covers the whole display of 1024x768 and ends on a key. A window manager
@@ -586,10 +616,11 @@ protected:
 // A display with a window manager on it, once the manager maps the windows it is asked to.
 class ManagedDisplay : public DisplayTest {
 protected:
-    void SetUp() override {
-        start_display("openbox");
+    void SetUp() override { start_managed("openbox"); }
+    void start_managed(const char* manager) {
+        start_display(manager);
         if (!started()) return;
-        manager_ = std::make_unique<Child>(std::vector<std::string>{"openbox"}, std::vector<std::string>{display_->variable()});
+        manager_ = std::make_unique<Child>(std::vector<std::string>{manager}, std::vector<std::string>{display_->variable()});
         ASSERT_TRUE(eventually([&] { return window_manager_runs(*display_); }, 15s)) << manager_->output();
         ASSERT_TRUE(window_manager_maps(*display_)) << manager_->output();
     }
@@ -600,6 +631,77 @@ private:
 };
 
 TEST_F(ManagedDisplay, TheFullscreenWindowIsFullscreen) { expect_whole_display_covered(display(), true); }
+
+// fvwm makes no window of a fixed size fullscreen: it frames it instead, title bar and all.
+class FvwmDisplay : public ManagedDisplay {
+protected:
+    void SetUp() override {
+        start_managed("fvwm");
+        if (!started()) return;
+        ASSERT_TRUE(window_manager_focuses(display()));
+    }
+};
+
+TEST_F(FvwmDisplay, TheFullscreenWindowIsFullscreen) { expect_whole_display_covered(display(), true); }
+
+// jwm gives the focus with the time of the last event it saw, so that after a program gave the
+// keys to its own window itself (as xdotool's windowfocus does), jwm's later focus is refused and
+// the keys stay there, under the stars. The run takes them, and gives them back as it ends.
+class JwmDisplay : public ManagedDisplay {
+protected:
+    void SetUp() override { start_managed("jwm"); }
+};
+
+TEST_F(JwmDisplay, TheKeysComeToTheRunWhereTheManagerLeavesThemWithAnotherWindow) {
+    Display* connection = XOpenDisplay(display().name().c_str());
+    ASSERT_NE(connection, nullptr);
+    Window other = XCreateSimpleWindow(connection, DefaultRootWindow(connection), 100, 100, 300, 200, 0, 0, 0);
+    XMapWindow(connection, other);
+    auto focus = [&] {
+        Window focused = 0;
+        int revert = 0;
+        XGetInputFocus(connection, &focused, &revert);
+        return focused;
+    };
+    ASSERT_TRUE(eventually([&] {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(connection, other, &attributes) || attributes.map_state != IsViewable) return false;
+        XSetInputFocus(connection, other, RevertToParent, CurrentTime);
+        XSync(connection, False);
+        return focus() == other;
+    }, 10s));
+    Child nimbrel({NIMBREL_BINARY, "-w=2"}, nimbrel_environment(display(), "fullscreen"));
+    ASSERT_TRUE(eventually([&] { return shows_stars(display()); }, 20s)) << nimbrel.output();
+    std::this_thread::sleep_for(1s);
+    ASSERT_EQ(display().run({"xdotool", "key", "q"}).status, 0);
+    std::optional<int> status = nimbrel.wait(10s);
+    EXPECT_EQ(status.value_or(-1), 0) << "still running after a key, or not ended by it: " << nimbrel.output();
+    EXPECT_TRUE(eventually([&] { return focus() == other; }, 5s)) << focus();
+    XDestroyWindow(connection, other);
+    XCloseDisplay(connection);
+}
+
+// At the end the window goes at once, as it is. Asked to leave fullscreen first (its state
+// changed before it goes), the window manager would put it back in its frame, with the desktop's
+// panels over the black it still shows, for as long as SDL waits for that (up to a tenth of a
+// second) before it took the window away.
+TEST_F(ManagedDisplay, AtTheEndTheWindowGoesWhileItIsStillFullscreen) {
+    Child nimbrel({NIMBREL_BINARY, "-w=2"}, nimbrel_environment(display(), "fullscreen"));
+    ASSERT_TRUE(eventually([&] { return shows_stars(display()); }, 20s)) << nimbrel.output();
+    const std::string window = nimbrel_window_id(display());
+    ASSERT_FALSE(window.empty());
+    Child events({"stdbuf", "-oL", "xev", "-id", window, "-event", "structure", "-event", "property"},
+                 {display().variable()});
+    std::this_thread::sleep_for(1s);  // for xev to ask for the window's events
+    ASSERT_EQ(display().run({"xdotool", "key", "q"}).status, 0);
+    std::optional<int> status = nimbrel.wait(10s);
+    ASSERT_TRUE(status.has_value()) << "still running after a key";
+    EXPECT_EQ(*status, 0) << nimbrel.output();
+    ASSERT_TRUE(eventually([&] { return events.output().find("UnmapNotify") != std::string::npos; }, 5s))
+        << events.output();
+    const std::string before_it_went = events.output().substr(0, events.output().find("UnmapNotify"));
+    EXPECT_EQ(before_it_went.find("(_NET_WM_STATE)"), std::string::npos) << before_it_went;
+}
 
 // A window manager frames a plain window and places it, moving it under a pointer at rest (and a
 // fullscreen one may be placed as well): that is no movement of the pointer, and the run goes on

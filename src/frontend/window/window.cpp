@@ -41,6 +41,11 @@ uint32_t argb(Rgb color) {
 class WindowPresenter : public host::Presenter {
 public:
     ~WindowPresenter() override {
+        if (x11_ && window_ && !screensaver_hack_) {
+            std::vector<SDL_Window*> own{window_};
+            for (const Cover& cover : covers_) own.push_back(cover.window);
+            withdraw_at_once(own);
+        }
         wayland_pixels_.reset();  // its buffers live on the window's connection
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -80,6 +85,9 @@ public:
         pointer_.emplace(window_, covers_, x11_);
 
         if (!screensaver_hack_) SDL_ShowCursor(SDL_DISABLE);
+        if (x11_ && kind == WindowKind::fullscreen && !screensaver_hack_ && !follows_screen_) {
+            look_for_keys_at_ = SDL_GetTicks64() + keys_patience_ms;
+        }
         draw();
         if (!screensaver_hack_) pointer_->rests();
         return true;
@@ -89,6 +97,7 @@ public:
     void screen_changed(const host::Screen& screen) override { show(screen); }
 
     void pump_input() override {
+        take_keys_if_left_elsewhere();
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_WINDOWEVENT) {
@@ -125,6 +134,17 @@ public:
     }
 
 private:
+    // A window manager may leave the keys with the window that had them: jwm does, where that
+    // window was given them by its own program rather than by the manager. Typed over the stars
+    // they would go to a window out of sight, so once the picture has been up a moment with the
+    // keys in none of the run's windows, it takes them itself.
+    static constexpr Uint64 keys_patience_ms = 500;
+    void take_keys_if_left_elsewhere() {
+        if (look_for_keys_at_ == 0 || SDL_GetTicks64() < look_for_keys_at_) return;
+        look_for_keys_at_ = 0;
+        if (!SDL_GetKeyboardFocus()) SDL_SetWindowInputFocus(window_);
+    }
+
     SDL_Window* create_window(WindowKind kind, const char* daemon_window) {
         if (screensaver_hack_) {
             // A window that is not there is one the daemon has already taken down (or the
@@ -143,14 +163,15 @@ private:
             // window manager: nothing there would carry out a fullscreen request, and SDL waits a
             // tenth of a second for its answer, on the way in and again on the way out, while a
             // window that is mapped last is above all others anyway. A window manager is asked,
-            // so that the window goes above its panels.
+            // so that the window goes above its panels, of a window that may be resized: one of a
+            // fixed size is not made fullscreen by every window manager (fvwm frames it instead).
             SDL_Rect bounds{0, 0, host::screen_width, host::screen_height};
             SDL_GetDisplayBounds(display, &bounds);
             const bool ask = !x11_ || window_manager_runs();
             follows_screen_ = !ask;
             return SDL_CreateWindow("nimbrel", bounds.x, bounds.y, bounds.w, bounds.h,
                                     SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI |
-                                        (ask ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+                                        (ask ? SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE : 0));
         }
         int where = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
         SDL_Point size = window_size(display);
@@ -331,6 +352,7 @@ private:
     bool x11_ = false;
     bool follows_screen_ = false;  // fullscreen on an X display without a window manager
     Window followed_root_ = 0;     // the screen whose changes of size it follows then
+    Uint64 look_for_keys_at_ = 0;  // when to see that the keys come to the run's windows; 0: never
     int display_ = 0;                    // the picture's
     std::vector<Cover> covers_;          // of the other displays
     std::optional<WindowPointer> pointer_;  // once the windows are made

@@ -66,6 +66,18 @@ Window follow_screen(SDL_Window* window) {
     return attributes.root;
 }
 
+void withdraw_at_once(const std::vector<SDL_Window*>& windows) {
+    Display* connection = nullptr;
+    for (SDL_Window* window : windows) {
+        std::optional<SDL_SysWMinfo> x = window_system_info(window, SDL_SYSWM_X11);
+        XWindowAttributes attributes;
+        if (!x || !XGetWindowAttributes(x->info.x11.display, x->info.x11.window, &attributes)) continue;
+        connection = x->info.x11.display;
+        XWithdrawWindow(connection, x->info.x11.window, XScreenNumberOfScreen(attributes.screen));
+    }
+    if (connection) XSync(connection, False);
+}
+
 std::optional<SDL_Rect> display_bounds_now(SDL_Window* window, Window root) {
     if (SDL_GetNumVideoDisplays() > 1) {
         SDL_Point corner{0, 0};

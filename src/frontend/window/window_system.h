@@ -53,6 +53,11 @@ Window follow_screen(SDL_Window* window);
 // itself, as X has it now, is the display.
 std::optional<SDL_Rect> display_bounds_now(SDL_Window* window, Window root);
 
+// Takes the program's own X windows off the screen at once, as they are: SDL would first ask the
+// window manager to take a fullscreen window out of fullscreen, which puts the desktop's panels
+// over it, and wait up to a tenth of a second for that before it took the window away.
+void withdraw_at_once(const std::vector<SDL_Window*>& windows);
+
 struct PointerPlace {
     SDL_Point on_screen, in_window;
     SDL_Window* window;  // of the program's, the one it is over (or the picture's)
