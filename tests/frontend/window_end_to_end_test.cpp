@@ -319,6 +319,10 @@ bool probe_until(const PrivateDisplay& display, unsigned int width, unsigned int
     Display* connection = XOpenDisplay(display.name().c_str());
     if (!connection) return false;
     Window probe = XCreateSimpleWindow(connection, DefaultRootWindow(connection), 0, 0, width, height, 0, 0, 0);
+    // Placed where it is made: twm would otherwise wait for a click to place it.
+    XSizeHints placed{};
+    placed.flags = USPosition | USSize;
+    XSetWMNormalHints(connection, probe, &placed);
     const bool held = eventually([&] {
         if (remap) XUnmapWindow(connection, probe);
         XMapWindow(connection, probe);
@@ -353,19 +357,20 @@ bool window_manager_focuses(const PrivateDisplay& display) {
     });
 }
 
-// The id of the run's own window (the one named nimbrel), as xdotool writes it; empty while there
-// is none. xdotool gives up on a window that goes as it looks at it (a window manager's frame of
-// a window just destroyed): it is asked again then.
+// The id of the run's own window (the one named nimbrel), as xdotool writes it, once it finds it
+// (within 5 s); empty where it never does. xdotool gives up on a window that goes as it looks at
+// it (a window manager's frame of a window just destroyed), and a manager that is still starting
+// makes and destroys windows of its own.
 std::string nimbrel_window_id(const PrivateDisplay& display) {
-    for (int asked = 0; asked < 5; ++asked) {
-        const testing_support::CommandResult found = display.run({"xdotool", "search", "--name", "^nimbrel$"});
-        std::istringstream lines(found.output);
+    std::string id;
+    eventually([&] {
+        std::istringstream lines(display.run({"xdotool", "search", "--name", "^nimbrel$"}).output);
         for (std::string line; std::getline(lines, line);) {
-            if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) return line;
+            if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) id = line;
         }
-        if (found.output.find("X Error") == std::string::npos) break;
-    }
-    return "";
+        return !id.empty();
+    }, 5s);
+    return id;
 }
 
 // The fullscreen window covers the whole display of 1024x768 and ends on a key. A window manager
@@ -382,6 +387,11 @@ void expect_whole_display_covered(const PrivateDisplay& display, bool managed) {
     }
     const std::string state = display.run({"xprop", "-id", id, "_NET_WM_STATE"}).output;
     EXPECT_EQ(state.find("_NET_WM_STATE_FULLSCREEN") != std::string::npos, managed) << state;
+    // Under a window manager the keys come once it (or the run itself) gives them to the window;
+    // without one, to whatever window is under the pointer.
+    if (window_manager_runs(display)) {
+        EXPECT_TRUE(eventually([&] { return display.run({"xdotool", "getwindowfocus"}).output == id + "\n"; }, 5s));
+    }
     ASSERT_EQ(display.run({"xdotool", "key", "q"}).status, 0);
     std::optional<int> status = nimbrel.wait(10s);
     ASSERT_TRUE(status.has_value()) << "still running after a key";
@@ -643,6 +653,15 @@ protected:
 };
 
 TEST_F(FvwmDisplay, TheFullscreenWindowIsFullscreen) { expect_whole_display_covered(display(), true); }
+
+// twm knows nothing of fullscreen: asked, it would frame the window, title bar and all. The window
+// is kept out of its way, as large as the display, and takes the keys itself.
+class TwmDisplay : public ManagedDisplay {
+protected:
+    void SetUp() override { start_managed("twm"); }
+};
+
+TEST_F(TwmDisplay, TheFullscreenWindowIsTheDisplaysSizeAndTakesTheKeys) { expect_whole_display_covered(display(), false); }
 
 // jwm gives the focus with the time of the last event it saw, so that after a program gave the
 // keys to its own window itself (as xdotool's windowfocus does), jwm's later focus is refused and

@@ -85,8 +85,8 @@ public:
         pointer_.emplace(window_, covers_, x11_);
 
         if (!screensaver_hack_) SDL_ShowCursor(SDL_DISABLE);
-        if (x11_ && kind == WindowKind::fullscreen && !screensaver_hack_ && !follows_screen_) {
-            look_for_keys_at_ = SDL_GetTicks64() + keys_patience_ms;
+        if (x11_ && kind == WindowKind::fullscreen && !screensaver_hack_ && manager_ != WindowManager::none) {
+            look_for_keys_at_ = SDL_GetTicks64() + (manager_ == WindowManager::fullscreen ? keys_patience_ms : 0);
         }
         draw();
         if (!screensaver_hack_) pointer_->rests();
@@ -142,7 +142,7 @@ private:
     void take_keys_if_left_elsewhere() {
         if (look_for_keys_at_ == 0 || SDL_GetTicks64() < look_for_keys_at_) return;
         look_for_keys_at_ = 0;
-        if (!SDL_GetKeyboardFocus()) SDL_SetWindowInputFocus(window_);
+        if (!SDL_GetKeyboardFocus()) take_keys(window_);
     }
 
     SDL_Window* create_window(WindowKind kind, const char* daemon_window) {
@@ -165,10 +165,15 @@ private:
             // window that is mapped last is above all others anyway. A window manager is asked,
             // so that the window goes above its panels, of a window that may be resized: one of a
             // fixed size is not made fullscreen by every window manager (fvwm frames it instead).
+            // One that knows nothing of fullscreen (twm) would only frame it, title bar and all:
+            // it is kept out of the window, which is then as it is without one, and takes the
+            // keys itself, as nobody else gives them to it.
             SDL_Rect bounds{0, 0, host::screen_width, host::screen_height};
             SDL_GetDisplayBounds(display, &bounds);
-            const bool ask = !x11_ || window_manager_runs();
+            manager_ = x11_ ? window_manager() : WindowManager::fullscreen;
+            const bool ask = manager_ == WindowManager::fullscreen;
             follows_screen_ = !ask;
+            if (manager_ == WindowManager::frames_only) SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, "1");
             return SDL_CreateWindow("nimbrel", bounds.x, bounds.y, bounds.w, bounds.h,
                                     SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI |
                                         (ask ? SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE : 0));
@@ -352,6 +357,7 @@ private:
     bool x11_ = false;
     bool follows_screen_ = false;  // fullscreen on an X display without a window manager
     Window followed_root_ = 0;     // the screen whose changes of size it follows then
+    WindowManager manager_ = WindowManager::fullscreen;  // of the fullscreen window's X display
     Uint64 look_for_keys_at_ = 0;  // when to see that the keys come to the run's windows; 0: never
     int display_ = 0;                    // the picture's
     std::vector<Cover> covers_;          // of the other displays

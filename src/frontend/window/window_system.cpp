@@ -1,5 +1,8 @@
 #include "frontend/window/window_system.h"
 
+#include <X11/Xatom.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -14,6 +17,26 @@ void hear_of_changes(Display* display, Window window) {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, window, &attributes)) return;
     XSelectInput(display, window, attributes.your_event_mask | StructureNotifyMask);
+}
+
+// Whether the window manager says it supports `what` (_NET_SUPPORTED on the root window).
+bool supports(Display* display, Window root, const char* what) {
+    const Atom wanted = XInternAtom(display, what, False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, root, XInternAtom(display, "_NET_SUPPORTED", False), 0, 4096, False, XA_ATOM,
+                           &type, &format, &count, &left, &data) != Success) {
+        return false;
+    }
+    bool found = false;
+    if (data && type == XA_ATOM && format == 32) {
+        const Atom* atoms = reinterpret_cast<const Atom*>(data);
+        found = std::find(atoms, atoms + count, wanted) != atoms + count;
+    }
+    if (data) XFree(data);
+    return found;
 }
 
 }  // namespace
@@ -35,14 +58,19 @@ unsigned long daemon_window_id(const char* text) {
     return static_cast<unsigned long>(id);
 }
 
-bool window_manager_runs() {
+WindowManager window_manager() {
     Display* display = XOpenDisplay(nullptr);
-    if (!display) return true;
-    XWindowAttributes root;
-    const bool runs = !XGetWindowAttributes(display, DefaultRootWindow(display), &root) ||
-                      (root.all_event_masks & SubstructureRedirectMask) != 0;
+    if (!display) return WindowManager::fullscreen;
+    const Window root = DefaultRootWindow(display);
+    XWindowAttributes attributes;
+    WindowManager manager = WindowManager::fullscreen;
+    if (XGetWindowAttributes(display, root, &attributes) && (attributes.all_event_masks & SubstructureRedirectMask) == 0) {
+        manager = WindowManager::none;
+    } else if (!supports(display, root, "_NET_WM_STATE_FULLSCREEN")) {
+        manager = WindowManager::frames_only;
+    }
     XCloseDisplay(display);
-    return runs;
+    return manager;
 }
 
 void end_run_when_picture_window_lost(SDL_Window* window) {
@@ -64,6 +92,18 @@ Window follow_screen(SDL_Window* window) {
     if (!x || !XGetWindowAttributes(x->info.x11.display, x->info.x11.window, &attributes)) return 0;
     hear_of_changes(x->info.x11.display, attributes.root);
     return attributes.root;
+}
+
+void take_keys(SDL_Window* window) {
+    std::optional<SDL_SysWMinfo> x = window_system_info(window, SDL_SYSWM_X11);
+    XWindowAttributes attributes;
+    // The keys cannot go to a window that is not viewable (X calls that an error).
+    if (!x || !XGetWindowAttributes(x->info.x11.display, x->info.x11.window, &attributes) ||
+        attributes.map_state != IsViewable) {
+        return;
+    }
+    XSetInputFocus(x->info.x11.display, x->info.x11.window, RevertToPointerRoot, CurrentTime);
+    XFlush(x->info.x11.display);
 }
 
 void withdraw_at_once(const std::vector<SDL_Window*>& windows) {

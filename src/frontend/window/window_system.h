@@ -25,10 +25,13 @@ std::optional<SDL_SysWMinfo> window_system_info(SDL_Window* window, SDL_SYSWM_TY
 // when the value is not an X window's id (those have their top three bits clear).
 unsigned long daemon_window_id(const char* text);
 
-// Whether the X display has a window manager: the one client that may redirect what others do to
-// the root window's children. Asked on a connection of its own: SDL shows its own only through a
-// window, and the window is to be made according to the answer.
-bool window_manager_runs();
+// What the X display's window manager can do for a fullscreen window: nothing where there is none
+// (no client redirects what others do to the root window's children); frame it, where it knows
+// nothing of fullscreen (twm: it says nothing of it among what it supports); or make it
+// fullscreen, above its panels. Asked on a connection of its own: SDL shows its own only through
+// a window, and the window is to be made according to the answer.
+enum class WindowManager { none, frames_only, fullscreen };
+WindowManager window_manager();
 
 // From here on the loss of the picture's `window` ends the run. What its making provoked is taken
 // in first, so it is reported with the message given before.
@@ -52,6 +55,10 @@ Window follow_screen(SDL_Window* window);
 // as it starts, and learns only of monitors that come and go: on a screen of one monitor the screen
 // itself, as X has it now, is the display.
 std::optional<SDL_Rect> display_bounds_now(SDL_Window* window, Window root);
+
+// Gives the keys to `window` where it can be seen, for as long as it is on the screen; after that
+// to the window under the pointer, as the X server's own focus is, rather than to none.
+void take_keys(SDL_Window* window);
 
 // Takes the program's own X windows off the screen at once, as they are: SDL would first ask the
 // window manager to take a fullscreen window out of fullscreen, which puts the desktop's panels
