@@ -47,7 +47,8 @@ std::vector<Cover> cover_other_displays(SDL_Window* picture_window, int picture_
         Cover cover;
         // Fullscreen as the picture's window is, where a window manager makes it so.
         const Uint32 fullscreen = follows_screen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE;
-        cover.window = SDL_CreateWindow("nimbrel", bounds.x, bounds.y, bounds.w, bounds.h, SDL_WINDOW_BORDERLESS | fullscreen);
+        cover.window =
+            SDL_CreateWindow("nimbrel", bounds.x, bounds.y, bounds.w, bounds.h, SDL_WINDOW_BORDERLESS | fullscreen);
         if (!cover.window) continue;  // that monitor shows the desktop, the run goes on
         if (paint_pixels) cover.wayland_pixels = WaylandPixels::open(cover.window);
         if (!cover.wayland_pixels && !SDL_GetWindowSurface(cover.window)) {

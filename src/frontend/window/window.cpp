@@ -355,7 +355,7 @@ private:
     bool visible_ = false;
     bool screensaver_hack_ = false;
     bool x11_ = false;
-    bool follows_screen_ = false;  // fullscreen on an X display without a window manager
+    bool follows_screen_ = false;  // fullscreen where no window manager makes it so
     Window followed_root_ = 0;     // the screen whose changes of size it follows then
     WindowManager manager_ = WindowManager::fullscreen;  // of the fullscreen window's X display
     Uint64 look_for_keys_at_ = 0;  // when to see that the keys come to the run's windows; 0: never

@@ -64,7 +64,9 @@ WindowManager window_manager() {
     const Window root = DefaultRootWindow(display);
     XWindowAttributes attributes;
     WindowManager manager = WindowManager::fullscreen;
-    if (XGetWindowAttributes(display, root, &attributes) && (attributes.all_event_masks & SubstructureRedirectMask) == 0) {
+    const bool redirected = !XGetWindowAttributes(display, root, &attributes) ||
+                            (attributes.all_event_masks & SubstructureRedirectMask) != 0;
+    if (!redirected) {
         manager = WindowManager::none;
     } else if (!supports(display, root, "_NET_WM_STATE_FULLSCREEN")) {
         manager = WindowManager::frames_only;
