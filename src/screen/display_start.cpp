@@ -8,6 +8,8 @@
 #include "platform/textscreen.h"
 #include "screen/display.h"
 
+#include <initializer_list>
+
 namespace {
 
 // Nothing found yet, and all the PC/AT ever holds; display_reset puts the same values back.
