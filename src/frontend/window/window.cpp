@@ -197,6 +197,11 @@ private:
         SDL_Surface* surface = paint_surface_ ? SDL_GetWindowSurface(window_) : nullptr;
         paint_surface_ = surface && surface->format->BytesPerPixel == 4;
         if (paint_surface_) return true;
+#if SDL_VERSION_ATLEAST(2, 28, 0)
+        // SDL makes no renderer for a window that has its surface (one of 2 bytes a pixel, on a
+        // 16-bit display): that goes first.
+        if (surface) SDL_DestroyWindowSurface(window_);
+#endif
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) return false;
