@@ -756,8 +756,11 @@ public:
     // GNOME's compositor, mutter, shown in a window of the X display as weston's x11 backend is,
     // with the session bus it needs and, as a GNOME session on Wayland has it, an X server of its
     // own for X clients (Xwayland), which its clients find in DISPLAY beside WAYLAND_DISPLAY.
-    struct WithXServer {};
-    WaylandCompositor(const PrivateDisplay& display, WithXServer) {
+    // `monitors` of 1024x768 side by side in that window.
+    struct WithXServer {
+        int monitors = 1;
+    };
+    WaylandCompositor(const PrivateDisplay& display, WithXServer with) {
         char folder[] = "/tmp/nimbrel-bus-XXXXXX";
         if (!::mkdtemp(folder)) return;
         bus_folder_ = folder;
@@ -768,7 +771,8 @@ public:
         // else is started on the bus.
         start({"mutter", "--nested", "--wayland", "--wayland-display=wayland-test"},
               {display.variable(), "DBUS_SESSION_BUS_ADDRESS=" + bus, "MUTTER_DEBUG_DUMMY_MODE_SPECS=1024x768",
-               "GSETTINGS_BACKEND=memory", "GIO_USE_VFS=local"});
+               "MUTTER_DEBUG_NUM_DUMMY_MONITORS=" + std::to_string(with.monitors), "GSETTINGS_BACKEND=memory",
+               "GIO_USE_VFS=local"});
         // mutter names the X server's display as it sets it up ("Using public X11 display :0, ...").
         ok_ = ok_ && eventually([&] {
                   const std::string said = server_->output();
@@ -906,34 +910,34 @@ INSTANTIATE_TEST_SUITE_P(Compositors, WaylandRun, ::testing::Values("weston", "m
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 // On a desktop of two monitors the picture goes on the first, and the other is black: nothing of
-// the desktop shows there, and the pointer moving over it ends the run too. Weston's outputs are
-// windows side by side on a wide X display, where the test looks at them and moves the pointer.
+// the desktop shows there, and the pointer moving over it ends the run too. mutter's two monitors
+// lie side by side in its window on a wide X display, where the test looks at them and moves the
+// pointer. (weston 14 shows one fullscreen window at a time: the other monitor's black window
+// hides the picture there.)
 TEST_F(DisplayTest, TheOtherMonitorIsBlackAndMovingThePointerThereEndsTheRun) {
-    start_display("weston", "2048x768x24");
+    start_display("mutter", "2048x768x24");
     if (!started()) return;
-    WaylandCompositor compositor({"--backend=x11-backend.so", "--use-pixman", "--width=1024", "--height=768", "--output-count=2"},
-                                 {display_->variable()});
+    for (const char* tool : {"Xwayland", "dbus-daemon"}) {
+        if (!testing_support::tool_available(tool)) GTEST_SKIP() << tool << " is not installed";
+    }
+    WaylandCompositor compositor(*display_, WaylandCompositor::WithXServer{2});
     ASSERT_TRUE(compositor.ok()) << compositor.output();
-    // Both outputs' windows open at the top-left corner: the second goes beside the first.
-    testing_support::CommandResult second;
-    ASSERT_TRUE(eventually([&] {
-        second = display_->run({"xwininfo", "-name", "Weston Compositor - screen1"});
-        return second.status == 0;
-    }, 15s)) << compositor.output();
-    const size_t id_at = second.output.find("0x");
-    ASSERT_NE(id_at, std::string::npos) << second.output;
-    const std::string id = second.output.substr(id_at, second.output.find(' ', id_at) - id_at);
-    ASSERT_EQ(display_->run({"xdotool", "windowmove", id, "1024", "0"}).status, 0);
-    ASSERT_EQ(display_->run({"xdotool", "mousemove", "1500", "400"}).status, 0);
+    // mutter follows the X pointer's movements, not a pointer put in a place: it goes to the
+    // second monitor by one.
+    auto move_pointer = [&](int x, int y) {
+        ASSERT_EQ(display_->run({"xdotool", "mousemove_relative", "--", std::to_string(x), std::to_string(y)}).status, 0);
+    };
+    ASSERT_EQ(display_->run({"xdotool", "mousemove", "300", "300"}).status, 0);
+    move_pointer(1200, 50);
     Child nimbrel({NIMBREL_BINARY, "-w=2"}, compositor.fullscreen_environment(*display_));
     ASSERT_TRUE(eventually([&] { return lit_pixels(*display_, 0, 0, 1024, 768) > 100; }, 20s)) << nimbrel.output();
-    // The second output showed weston's desktop: its background, its panel.
+    // The second monitor showed mutter's background, a gradient.
     EXPECT_TRUE(eventually([&] { return lit_pixels(*display_, 1024, 0, 1024, 768) == 0; }, 5s));
     EXPECT_FALSE(nimbrel.wait(1s).has_value()) << nimbrel.output();
-    // The first report may come only with a movement (see above): that one is where it rests.
-    for (const char* x : {"1600", "1700", "1800"}) {
+    // The first report may come only with a movement: that one is where it rests.
+    for (int step = 0; step < 3; ++step) {
         if (nimbrel.wait(500ms).has_value()) break;
-        ASSERT_EQ(display_->run({"xdotool", "mousemove", x, "500"}).status, 0);
+        move_pointer(100, 50);
     }
     std::optional<int> status = nimbrel.wait(10s);
     ASSERT_TRUE(status.has_value()) << "still running after the pointer moved over the other monitor";
