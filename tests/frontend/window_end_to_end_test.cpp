@@ -912,8 +912,7 @@ INSTANTIATE_TEST_SUITE_P(Compositors, WaylandRun, ::testing::Values("weston", "m
 // On a desktop of two monitors the picture goes on the first, and the other is black: nothing of
 // the desktop shows there, and the pointer moving over it ends the run too. mutter's two monitors
 // lie side by side in its window on a wide X display, where the test looks at them and moves the
-// pointer. (weston 14 shows one fullscreen window at a time: the other monitor's black window
-// hides the picture there.)
+// pointer. (Under weston 14 the other monitor's black window goes over the picture.)
 TEST_F(DisplayTest, TheOtherMonitorIsBlackAndMovingThePointerThereEndsTheRun) {
     start_display("mutter", "2048x768x24");
     if (!started()) return;
