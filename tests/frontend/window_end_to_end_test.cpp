@@ -912,7 +912,7 @@ INSTANTIATE_TEST_SUITE_P(Compositors, WaylandRun, ::testing::Values("weston", "m
 // On a desktop of two monitors the picture goes on the first, and the other is black: nothing of
 // the desktop shows there, and the pointer moving over it ends the run too. mutter's two monitors
 // lie side by side in its window on a wide X display, where the test looks at them and moves the
-// pointer. (Under weston 14 the other monitor's black window goes over the picture.)
+// pointer. (weston 14 does not show the other monitor's window there: see below.)
 TEST_F(DisplayTest, TheOtherMonitorIsBlackAndMovingThePointerThereEndsTheRun) {
     start_display("mutter", "2048x768x24");
     if (!started()) return;
@@ -941,6 +941,34 @@ TEST_F(DisplayTest, TheOtherMonitorIsBlackAndMovingThePointerThereEndsTheRun) {
     std::optional<int> status = nimbrel.wait(10s);
     ASSERT_TRUE(status.has_value()) << "still running after the pointer moved over the other monitor";
     EXPECT_EQ(*status, 0) << nimbrel.output();
+}
+
+// Under weston with two outputs the picture shows on the first and stays: weston 14 put the black
+// window of the other output over it, where that window was fullscreen from the start. weston's
+// outputs are windows side by side on a wide X display, where the test looks at them.
+TEST_F(DisplayTest, UnderWestonWithTwoOutputsThePictureShowsOnTheFirst) {
+    start_display("weston", "2048x768x24");
+    if (!started()) return;
+    WaylandCompositor compositor({"--backend=x11-backend.so", "--use-pixman", "--width=1024", "--height=768", "--output-count=2"},
+                                 {display_->variable()});
+    ASSERT_TRUE(compositor.ok()) << compositor.output();
+    // Both outputs' windows open at the top-left corner: the second goes beside the first.
+    testing_support::CommandResult second;
+    ASSERT_TRUE(eventually([&] {
+        second = display_->run({"xwininfo", "-name", "Weston Compositor - screen1"});
+        return second.status == 0;
+    }, 15s)) << compositor.output();
+    const size_t id_at = second.output.find("0x");
+    ASSERT_NE(id_at, std::string::npos) << second.output;
+    const std::string id = second.output.substr(id_at, second.output.find(' ', id_at) - id_at);
+    ASSERT_EQ(display_->run({"xdotool", "windowmove", id, "1024", "0"}).status, 0);
+    Child nimbrel({NIMBREL_BINARY, "-w=2", "-t=60"}, compositor.fullscreen_environment(*display_));
+    auto picture_shown = [&] { return lit_pixels(*display_, 0, 0, 1024, 768) > 100; };
+    ASSERT_TRUE(eventually(picture_shown, 20s)) << nimbrel.output();
+    for (int look = 0; look < 4; ++look) {
+        std::this_thread::sleep_for(500ms);
+        EXPECT_TRUE(picture_shown()) << "gone after it showed, look " << look;
+    }
 }
 
 // On a screen of two pixels a unit (HiDPI, weston's output at scale 2) the window is drawn in the

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 
 #include "frontend/window/display_loss.h"
 #include "frontend/window/window_system.h"
@@ -38,6 +39,7 @@ std::vector<Cover> cover_other_displays(SDL_Window* picture_window, int picture_
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Rect picture{};
     SDL_GetDisplayBounds(picture_display, &picture);
+    const bool wayland = std::string_view(SDL_GetCurrentVideoDriver()) == "wayland";
     for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
         SDL_Rect bounds;
         if (display == picture_display || SDL_GetDisplayBounds(display, &bounds) != 0) continue;
@@ -45,16 +47,23 @@ std::vector<Cover> cover_other_displays(SDL_Window* picture_window, int picture_
         // screen): its window would go over the picture.
         if (SDL_HasIntersection(&bounds, &picture)) continue;
         Cover cover;
-        // Fullscreen as the picture's window is, where a window manager makes it so.
+        // Fullscreen as the picture's window is, where a window manager makes it so. On Wayland
+        // only once it is there: weston 14 put a window that was fullscreen from the start over
+        // the picture, whichever output it was meant for, and every monitor was black. Made
+        // fullscreen later it leaves the picture alone there (if not the desktop beside it).
         const Uint32 fullscreen = follows_screen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE;
-        cover.window =
-            SDL_CreateWindow("nimbrel", bounds.x, bounds.y, bounds.w, bounds.h, SDL_WINDOW_BORDERLESS | fullscreen);
+        cover.window = SDL_CreateWindow("nimbrel", bounds.x, bounds.y, bounds.w, bounds.h,
+                                        SDL_WINDOW_BORDERLESS | (wayland ? 0 : fullscreen));
         if (!cover.window) continue;  // that monitor shows the desktop, the run goes on
         if (paint_pixels) cover.wayland_pixels = WaylandPixels::open(cover.window);
         if (!cover.wayland_pixels && !SDL_GetWindowSurface(cover.window)) {
             cover.renderer = SDL_CreateRenderer(cover.window, -1, 0);
         }
         blank(cover);
+        if (wayland) {
+            SDL_SetWindowFullscreen(cover.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+            blank(cover);
+        }
         covers.push_back(std::move(cover));
     }
     // The keys go to the picture's window, where a window manager gives the focus to the last
