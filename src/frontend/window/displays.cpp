@@ -49,8 +49,9 @@ std::vector<Cover> cover_other_displays(SDL_Window* picture_window, int picture_
         Cover cover;
         // Fullscreen as the picture's window is, where a window manager makes it so. On Wayland
         // only once it is there: weston 14 put a window that was fullscreen from the start over
-        // the picture, whichever output it was meant for, and every monitor was black. Made
-        // fullscreen later it leaves the picture alone there (if not the desktop beside it).
+        // the picture, whichever output it was meant for, and every monitor was black. One made
+        // fullscreen afterwards stays off the picture's output (weston shows the desktop on its
+        // own, though).
         const Uint32 fullscreen = follows_screen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE;
         cover.window = SDL_CreateWindow("nimbrel", bounds.x, bounds.y, bounds.w, bounds.h,
                                         SDL_WINDOW_BORDERLESS | (wayland ? 0 : fullscreen));
