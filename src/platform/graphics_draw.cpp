@@ -27,6 +27,8 @@ void gfx_draw_page(uint16_t page) {
 void gfx_clear() {
     host::Screen& s = screen();
     std::memset(s.pages[s.draw_page].data(), 0, host::page_bytes);
+    // The PC-98 clears through the charger and leaves it off.
+    s.charger_on = false;
     host::work_takes(clear_nanoseconds);
 }
 

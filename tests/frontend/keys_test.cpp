@@ -199,6 +199,9 @@ TEST(WindowKeys, KeyPressesBecomeDosCodes) {
     struct Case { SDL_Keycode key; Uint16 modifiers; DosKey dos; };
     const Case cases[] = {
         {SDLK_BACKSPACE, KMOD_NONE, dos_character(8)},
+        {SDLK_BACKSPACE, KMOD_LSHIFT, dos_character(8)},
+        {SDLK_BACKSPACE, KMOD_LCTRL, dos_character(0x7F)},
+        {SDLK_BACKSPACE, KMOD_RALT, dos_extended(0x0E)},
         {SDLK_TAB, KMOD_NONE, dos_character(9)},
         {SDLK_TAB, KMOD_LSHIFT, dos_extended(0x0F)},
         {SDLK_RETURN, KMOD_NONE, dos_character(13)},

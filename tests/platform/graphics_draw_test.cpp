@@ -70,8 +70,8 @@ TEST(GfxClear, ClearsTheWholeDrawingPageWhateverTheClip) {
     EXPECT_EQ(std::count(screen().pages[0].begin(), screen().pages[0].end(), 7), host::page_bytes);
 }
 
-// The charger of the PC-98 is on from the colour selection to the end of the star; the PC/AT has
-// none.
+// The charger of the PC-98 is on from the colour selection to the end of the star, or to a clear,
+// which leaves it off; the PC/AT has none.
 TEST(GfxColor, SwitchesThePc98ChargerOnUntilTheEnd) {
     struct Case {
         host::MachineKind kind;
@@ -86,6 +86,9 @@ TEST(GfxColor, SwitchesThePc98ChargerOnUntilTheEnd) {
         EXPECT_EQ(screen().draw_color, 0x0A);
         EXPECT_EQ(screen().charger_on, c.charger);
         gfx_color_end();
+        EXPECT_FALSE(screen().charger_on);
+        gfx_color(c.mode, 0xFA);
+        gfx_clear();
         EXPECT_FALSE(screen().charger_on);
     }
 }

@@ -43,7 +43,12 @@ bool keypad_gives_digits(Uint16 modifiers) { return ((modifiers & KMOD_NUM) != 0
 
 DosKey dos_key_for_sdl(SDL_Keycode key, Uint16 modifiers) {
     switch (key) {
-        case SDLK_BACKSPACE: return dos_character(dos_backspace);
+        case SDLK_BACKSPACE:
+            // As the PC/AT keyboard gives it: only the plain key (or with Shift) is character 8,
+            // the key that ends a run as the time limit does (status 1, no banner).
+            if (modifiers & KMOD_ALT) return dos_extended(0x0E);
+            if (modifiers & KMOD_CTRL) return dos_character(0x7F);
+            return dos_character(dos_backspace);
         case SDLK_TAB: return (modifiers & KMOD_SHIFT) ? dos_named(NamedKey::back_tab) : dos_character(dos_tab);
         case SDLK_RETURN: case SDLK_KP_ENTER: return dos_character(dos_enter);
         case SDLK_ESCAPE: return dos_character(dos_escape);
