@@ -30,8 +30,8 @@ constexpr uint16_t backspace = 8;
 constexpr int64_t movement_threshold_squared = 10 * 10;
 
 bool pointer_moved_away() {
-    int64_t dx = int64_t{mouse_x.load()} - mouse_origin_x;
-    int64_t dy = int64_t{mouse_y.load()} - mouse_origin_y;
+    int64_t dx = int64_t{mouse_x} - mouse_origin_x;
+    int64_t dy = int64_t{mouse_y} - mouse_origin_y;
     return dx * dx + dy * dy > movement_threshold_squared;
 }
 

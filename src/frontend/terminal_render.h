@@ -10,7 +10,8 @@ namespace frontend {
 struct RenderStyle {
     ColorDepth depth = ColorDepth::truecolor;
     bool synchronized = false;  // the terminal confirmed synchronized output (mode 2026)
-    // Whole cells are written as spaces alone: the terminal has no block glyphs.
+    // Half blocks, or one colour a cell (as spaces, or with full blocks too where the Linux
+    // console's font has those but no half blocks).
     CellShape shape = CellShape::halves;
     // A line feed moves the cursor straight down: the bytes reach the terminal unprocessed (a
     // terminal's own output processing would make it a new line, back at the first column).

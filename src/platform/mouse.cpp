@@ -5,8 +5,8 @@
 #include "platform/host/machine_state.h"
 #include "platform/machine.h"
 
-std::atomic<int16_t> mouse_x{0};
-std::atomic<int16_t> mouse_y{0};
+int16_t mouse_x = 0;
+int16_t mouse_y = 0;
 
 namespace {
 

@@ -1,10 +1,9 @@
 #pragma once
-#include <atomic>
 #include <cstdint>
 
 // The tracked pointer position: written by the PC/AT driver's event handler or by mouse_read.
-extern std::atomic<int16_t> mouse_x;
-extern std::atomic<int16_t> mouse_y;
+extern int16_t mouse_x;
+extern int16_t mouse_y;
 
 inline constexpr uint16_t mouse_left_down = 0x01;
 inline constexpr uint16_t mouse_right_down = 0x02;

@@ -99,8 +99,11 @@ void retrace_wait_until(uint16_t target) {
             return;
         }
         if (!counting) {
+            // Nothing counts, so the count would never reach the target: one retrace, as
+            // retrace_wait gives.
             host::retrace_source_wait();
-            continue;
+            host::input_take_in();
+            return;
         }
         // A retrace adds one at most, so none before the one that could reach the target ends
         // the wait; one that the thinning leaves out only means sleeping on.

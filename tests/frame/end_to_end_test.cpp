@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/process.h"
+#include "support/process.h"
 #include "support/binary.h"
 
 namespace {

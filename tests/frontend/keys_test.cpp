@@ -45,7 +45,7 @@ struct KeyCase {
     std::vector<DosKey> keys;
 };
 
-TEST(TerminalKeys, BytesAndSequencesBecomeDosCodes) {
+TEST(TerminalInput, BytesAndSequencesBecomeDosCodes) {
     const KeyCase cases[] = {
         {"a", {dos_character('a')}},
         {"Z~", {dos_character('Z'), dos_character('~')}},
@@ -96,7 +96,7 @@ TEST(TerminalKeys, BytesAndSequencesBecomeDosCodes) {
 
 // xterm's modifyOtherKeys (CSI 27 ; modifiers ; codepoint ~) and the CSI u form of it and of other
 // terminals' keyboard modes give the keys the plain bytes would: modifiers 1 + Shift 1, Alt 2, Ctrl 4.
-TEST(TerminalKeys, ModifiedKeysInExtendedFormsAreTheKeysTheyStandFor) {
+TEST(TerminalInput, ModifiedKeysInExtendedFormsAreTheKeysTheyStandFor) {
     const KeyCase cases[] = {
         {"\x1b[27;5;99~", {dos_character(3)}},                        // Ctrl-C
         {"\x1b[99;5u", {dos_character(3)}},
@@ -122,7 +122,7 @@ TEST(TerminalKeys, ModifiedKeysInExtendedFormsAreTheKeysTheyStandFor) {
 
 // Kitty and foot with the keyboard protocol's flags left on (as a program that crashed leaves them)
 // report releases and modifier keys alone, which are no keys: the bytes as the terminals sent them.
-TEST(TerminalKeys, KeyboardProtocolReleasesAndModifiersAloneAreNoKeys) {
+TEST(TerminalInput, KeyboardProtocolReleasesAndModifiersAloneAreNoKeys) {
     const KeyCase cases[] = {
         {"\x1b[13;1:3u", {}},                                        // the Enter that started the run, let go
         {"\x1b[57441;2u\x1b[57441;2:3u", {}},                        // Shift alone, kitty
@@ -140,7 +140,7 @@ TEST(TerminalKeys, KeyboardProtocolReleasesAndModifiersAloneAreNoKeys) {
     }
 }
 
-TEST(TerminalKeys, AnUnfinishedSequenceWaitsForMoreUnlessNoneComes) {
+TEST(TerminalInput, AnUnfinishedSequenceWaitsForMoreUnlessNoneComes) {
     for (std::string_view start : {"\x1b", "\x1b[", "\x1b[1;5", "\x1bO", "\x1b[<35;1", "\x1b[["}) {
         TerminalEvent e;
         EXPECT_EQ(frontend::decode_terminal_input(start, true, e), 0u) << testing::PrintToString(std::string(start));
@@ -155,7 +155,7 @@ TEST(TerminalKeys, AnUnfinishedSequenceWaitsForMoreUnlessNoneComes) {
     EXPECT_EQ(e.kind, Kind::nothing);
 }
 
-TEST(TerminalKeys, MouseReportsAndAnswersAreNotKeys) {
+TEST(TerminalInput, MouseReportsAndAnswersAreNotKeys) {
     struct Case {
         const char* bytes;
         Kind kind;

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "frontend/terminal_render.h"
-#include "process.h"
+#include "support/process.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include <string>
 #include <thread>
 
-#include "process.h"
+#include "support/process.h"
 
 #ifdef NIMBREL_HAVE_SDL2
 // Last: its macros (True, False, None, Status) would reach into the headers above.

@@ -95,10 +95,13 @@ TEST(Retrace, VirtualWaitsMoveTheClockOnePeriodEach) {
     retrace_wait();  // not counting: waits for a retrace and counts nothing
     EXPECT_EQ(host::virtual_clock_nanoseconds(), period);
     EXPECT_EQ(retrace_count, 7);
+    retrace_wait_until(9);  // likewise, rather than waiting for a count that never comes
+    EXPECT_EQ(host::virtual_clock_nanoseconds(), 2 * period);
+    EXPECT_EQ(retrace_count, 7);
 
     retrace_start();
     retrace_wait();
-    EXPECT_EQ(host::virtual_clock_nanoseconds(), 2 * period);
+    EXPECT_EQ(host::virtual_clock_nanoseconds(), 3 * period);
     EXPECT_EQ(retrace_count, 1);
     retrace_stop();
     retrace_wait();

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "frontend/process.h"
+#include "support/process.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/host/clock.h"
+#include "platform/host/retrace_source.h"
 #include "platform/machine.h"
 #include "platform/mouse.h"
 #include "platform/retrace.h"
@@ -31,6 +32,7 @@ void machine_reset(const Config& config) {
     mouse_x = 0;
     mouse_y = 0;
     virtual_clock_advance(-virtual_clock_nanoseconds());
+    retrace_source_reset();
 }
 
 }  // namespace host

@@ -116,4 +116,6 @@ void retrace_source_wait_until(uint32_t retrace) {
     move_on(now, (now / period() + int64_t{ahead}) * period());
 }
 
+void retrace_source_reset() { owed.store(0); }
+
 }  // namespace host

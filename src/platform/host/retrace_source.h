@@ -33,4 +33,7 @@ void retrace_source_wait_until(uint32_t retrace);
 // second one owed pays off the first.
 void retrace_source_wait_owed();
 
+// Forgets a wait still owed, for a machine made anew.
+void retrace_source_reset();
+
 }  // namespace host
