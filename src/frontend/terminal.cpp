@@ -1,112 +1,46 @@
 #include "frontend/terminal.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <array>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
-#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "frontend/standard_error_hold.h"
+#include "frontend/terminal_descriptors.h"
 #include "frontend/terminal_foreground.h"
 #include "frontend/terminal_input.h"
+#include "frontend/terminal_modes.h"
 #include "frontend/terminal_pacing.h"
 #include "frontend/terminal_picture.h"
 #include "frontend/terminal_read.h"
 #include "frontend/terminal_render.h"
 #include "frontend/terminal_restore.h"
 #include "frontend/terminal_size.h"
+#include "frontend/terminal_style.h"
 #include "frontend/text_layer.h"
-#include "platform/host/console_font.h"
 #include "platform/host/input.h"
 #include "platform/host/job_control.h"
-#include "platform/host/terminal_charset.h"
 #include "platform/host/termination.h"
 #include "platform/host/write_all.h"
 
 namespace frontend {
 namespace {
 
-// How the cursor and the mouse reports are before the run changes them: asked once, the first
-// time the terminal is taken, on the alternate screen, where a terminal that does not know the
-// question (qterminal, zutty) shows its last letter for the picture to cover, not among the
-// shell's text. Taken again after a stop that could not be caught (SIGSTOP), the terminal has
-// the run's own still.
-constexpr std::string_view modes_query = "\x1b[?25$p\x1b[?1000$p\x1b[?1002$p\x1b[?1003$p\x1b[?1006$p";
-// Alternate screen (which also keeps the cursor); mouse reports of every motion in SGR form; then
-// two questions: whether synchronized output is there, and the device attributes, which every
-// terminal answers, so that its answer shows that the ones before have come, if they come.
+// Alternate screen (which also keeps the cursor); then, after the mouse reports, two questions:
+// whether synchronized output is there, and the device attributes, which every terminal answers,
+// so that its answer shows that the ones before have come, if they come.
 constexpr std::string_view alternate_screen_bytes = "\x1b[?1049h";
-constexpr std::string_view mouse_on_bytes = "\x1b[?1003h\x1b[?1006h";
 constexpr std::string_view take_over_query = "\x1b[?2026$p\x1b[c";
 // After each frame: the device attributes again, whose answer says the terminal has taken the frame.
 constexpr std::string_view frame_taken_query = "\x1b[c";
-constexpr std::string_view mouse_off_bytes = "\x1b[?1006l\x1b[?1003l";
-constexpr int cursor_mode = 25;
-constexpr std::array<int, 4> mouse_modes = {1000, 1002, 1003, 1006};
 constexpr std::string_view clear_bytes = "\x1b[m\x1b[2J";
 constexpr int synchronized_output_mode = 2026;
-
-// The terminal whose size, modes, keys and mouse the picture goes with: the one it is drawn on,
-// standard output's (`nimbrel > /dev/pts/3` is for whoever sits at that terminal), else
-// standard input's.
-int terminal_fd() {
-    if (::isatty(STDOUT_FILENO)) return STDOUT_FILENO;
-    if (::isatty(STDIN_FILENO)) return STDIN_FILENO;
-    return -1;
-}
-
-// Where the keys come from: the terminal, also when the only way to it is open for writing alone
-// (`nimbrel </dev/null >/dev/tty`), opened again for reading; standard input when there is no
-// terminal. -1: nowhere.
-int input_fd(int tty_fd) {
-    if (tty_fd < 0) return STDIN_FILENO;
-    if ((::fcntl(tty_fd, F_GETFL) & O_ACCMODE) != O_WRONLY) return tty_fd;
-    const char* name = ::ttyname(tty_fd);
-    return ::open(name ? name : "/dev/tty", O_RDONLY | O_CLOEXEC | O_NOCTTY);
-}
-
-// The terminal whose keys end the run and whose modes it changes: the picture's, but for one drawn
-// on from elsewhere (`nimbrel > /dev/pts/3`, whose own shell reads its keys and would take mouse
-// reports and the answers to questions for typing), where it is the run's own, at which whoever
-// started the run sits. A run with no terminal of its own takes the keys of the picture's.
-int keys_terminal_fd(int tty_fd) {
-    if (tty_fd != STDOUT_FILENO || ::tcgetpgrp(STDOUT_FILENO) >= 0) return tty_fd;
-    const int own = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    return own >= 0 ? own : tty_fd;
-}
-
-// The Linux console says so in TERM (linux, or one of its variants: linux-16color, ...), which
-// travels with ssh: a login from it to elsewhere is drawn in its colours too. It takes no 24-bit
-// colour whatever COLORTERM says.
-ColorDepth color_depth_from_environment() {
-    const char* term = std::getenv("TERM");
-    if (term && std::strncmp(term, "linux", 5) == 0) return ColorDepth::console;
-    const char* c = std::getenv("COLORTERM");
-    if (c && (std::strcmp(c, "truecolor") == 0 || std::strcmp(c, "24bit") == 0)) return ColorDepth::truecolor;
-    return ColorDepth::indexed256;
-}
-
-// The Linux console's font may have the full block but no half blocks (most of those that
-// console-setup loads, Debian's default among them), or neither, where the console can be asked:
-// one this machine's own. One that cannot (a login from it over ssh) is taken to have the full
-// block alone: half the rows of detail rather than a diamond for every half block.
-CellShape console_cell_shape(int fd) {
-    static constexpr char32_t half_blocks[] = {U'\u2580', U'\u2584'};
-    static constexpr char32_t full_block[] = {U'\u2588'};
-    if (host::console_font_has(fd, half_blocks).value_or(false)) return CellShape::halves;
-    return host::console_font_has(fd, full_block).value_or(true) ? CellShape::blocks : CellShape::whole;
-}
 
 class TerminalPresenter : public host::Presenter {
 public:
@@ -117,9 +51,7 @@ public:
           in_fd_(elsewhere_ ? keys_fd_ : input_fd(tty_fd_)),
           in_is_terminal_(in_fd_ >= 0 && ::isatty(in_fd_)),
           out_is_terminal_(::isatty(STDOUT_FILENO)) {
-        style_.depth = color_depth_from_environment();
-        style_.shape = host::terminal_takes_utf8() ? CellShape::halves : CellShape::whole;
-        if (style_.depth == ColorDepth::console && style_.shape == CellShape::halves) style_.shape = console_cell_shape(tty_fd_);
+        style_ = terminal_style(tty_fd_);
         input_closed_ = in_fd_ < 0;
     }
     ~TerminalPresenter() override {
@@ -231,7 +163,7 @@ private:
         // ones.
         asks_questions_ = terminal_read_by_the_run_alone(tty_fd_);
         out(alternate_screen_bytes);
-        if (asks_questions_ && !std::exchange(modes_asked_, true)) out(modes_query);
+        if (asks_questions_ && !std::exchange(modes_asked_, true)) out(ModesBefore::query);
         if (!elsewhere_) out(mouse_on_bytes);
         if (asks_questions_) out(take_over_query);
         pacing_.restart(TerminalPacing::Clock::now());
@@ -387,32 +319,10 @@ private:
         return events_;
     }
 
-    // The screen is wiped before the main screen comes back: a terminal that ignored the switch to
-    // its alternate screen (GNU screen's default) would otherwise keep the picture under the
-    // shell's next lines, and on one that took it, the wipe falls on the alternate screen, which
-    // is left. The cursor and the mouse reports as the terminal said they were before the run;
-    // where it said nothing, the cursor shown and the reports off. A terminal only drawn on had
-    // no reports switched on, and those another program there asked for stay on.
-    std::string give_back_bytes() const {
-        std::string bytes(elsewhere_ ? std::string_view() : mouse_off_bytes);
-        for (int mode : mouse_modes) {
-            if (was(mode, 1) || was(mode, 3)) bytes += "\x1b[?" + std::to_string(mode) + "h";
-        }
-        bytes += "\x1b[?2026l\x1b[m\x1b[H\x1b[2J";
-        bytes += was(cursor_mode, 2) || was(cursor_mode, 4) ? "\x1b[?25l" : "\x1b[?25h";
-        bytes += "\x1b[?1049l";
-        return bytes;
-    }
-
     void arm_give_back() {
-        terminal_restore_arm(STDOUT_FILENO, give_back_bytes(), keys_fd_, have_modes_ && keys_taken_ ? &saved_modes_ : nullptr,
-                             tty_fd_, have_drawn_modes_ ? &saved_drawn_modes_ : nullptr);
-    }
-
-    // Whether the terminal said the mode was in that state before the run.
-    bool was(int mode, int state) const {
-        const auto said = modes_before_.find(mode);
-        return said != modes_before_.end() && said->second == state;
+        terminal_restore_arm(STDOUT_FILENO, modes_before_.give_back_bytes(elsewhere_), keys_fd_,
+                             have_modes_ && keys_taken_ ? &saved_modes_ : nullptr, tty_fd_,
+                             have_drawn_modes_ ? &saved_drawn_modes_ : nullptr);
     }
 
     // An answer to a question of how a mode is: 1 set, 2 reset, 3 permanently set, 4 permanently
@@ -422,11 +332,7 @@ private:
             style_.synchronized = event.mode_state >= 1 && event.mode_state <= 3;  // it can be set
             return;
         }
-        const bool asked = event.mode == cursor_mode ||
-                           std::find(mouse_modes.begin(), mouse_modes.end(), event.mode) != mouse_modes.end();
-        if (!asked) return;
-        modes_before_[event.mode] = event.mode_state;
-        if (terminal_restore_armed()) arm_give_back();
+        if (modes_before_.said(event.mode, event.mode_state) && terminal_restore_armed()) arm_give_back();
     }
 
     void handle(const TerminalEvent& event) {
@@ -472,7 +378,7 @@ private:
     TerminalPacing pacing_;
     bool asks_questions_ = false;  // of the picture's terminal, whose answers come to the run alone; each frame asks then
     bool modes_asked_ = false;
-    std::map<int, int> modes_before_;  // of the modes asked before the run, the state the terminal said
+    ModesBefore modes_before_;
     std::string pending_;
     std::vector<TerminalEvent> events_;  // kept from call to call: a frame allocates nothing
     CellPicture shown_;
