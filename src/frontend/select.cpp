@@ -16,12 +16,14 @@
 namespace frontend {
 namespace {
 
-bool set(const char* name) {
+bool in_environment(const char* name) {
     const char* value = std::getenv(name);
     return value && *value;
 }
 
-bool graphical_session() { return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("XSCREENSAVER_WINDOW"); }
+bool graphical_session() {
+    return in_environment("DISPLAY") || in_environment("WAYLAND_DISPLAY") || in_environment("XSCREENSAVER_WINDOW");
+}
 
 // A terminal that says it understands no control sequences would show them as text.
 bool terminal_can_draw() {
@@ -47,7 +49,7 @@ std::unique_ptr<host::Presenter> daemon_window_unreachable(const std::string& pr
 std::unique_ptr<host::Presenter> shown(const host::Config& config) {
     host::DisplayKind kind = config.display;
     if (kind == host::DisplayKind::automatic) {
-        if (set("XSCREENSAVER_WINDOW") || (window_built() && graphical_session())) {
+        if (in_environment("XSCREENSAVER_WINDOW") || (window_built() && graphical_session())) {
             kind = host::DisplayKind::fullscreen;
         } else {
             return without_window();
@@ -61,7 +63,7 @@ std::unique_ptr<host::Presenter> shown(const host::Config& config) {
     std::string problem;
     std::unique_ptr<host::Presenter> window = open_window(kind == host::DisplayKind::fullscreen, problem);
     if (window) return window;
-    if (set("XSCREENSAVER_WINDOW")) return daemon_window_unreachable(problem);
+    if (in_environment("XSCREENSAVER_WINDOW")) return daemon_window_unreachable(problem);
     bool terminal = terminal_can_draw();
     std::fprintf(stderr, "nimbrel: no window can be opened (%s); %s\n", problem.c_str(),
                  terminal ? "showing the star field in the terminal" : "showing nothing");

@@ -18,7 +18,7 @@ namespace {
 // Whether OpenGL can be had from hardware; without it OpenGL is drawn by the processor.
 bool graphics_device_present() { return opengl_device_present(); }
 
-bool set(const char* value) { return value && *value; }
+bool given(const char* value) { return value && *value; }
 
 // SDL's drivers that draw into memory only. A window there shows nothing, and as it gets no input
 // either, a run in it could be neither seen nor ended but by a signal: it is no window at all,
@@ -33,17 +33,17 @@ bool shows_anything(const char* driver) {
 // out. A connection the compositor handed over ready-made (WAYLAND_SOCKET) is not looked at: it
 // serves one client only, and that is SDL.
 bool sdl_may_go_to_wayland() {
-    if (!set(std::getenv("WAYLAND_DISPLAY")) || set(std::getenv("WAYLAND_SOCKET"))) return false;
+    if (!given(std::getenv("WAYLAND_DISPLAY")) || given(std::getenv("WAYLAND_SOCKET"))) return false;
     const char* driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    return !set(driver) || strcasestr(driver, "wayland") != nullptr;
+    return !given(driver) || strcasestr(driver, "wayland") != nullptr;
 }
 
 // Whether the environment names a display SDL could open a window on. Without one SDL would go
 // through its drivers for nothing (Wayland's library complaining on standard error on its way)
 // and end in one that draws into memory. The daemon's window is an X window: only DISPLAY counts.
 bool display_named(bool screensaver_hack) {
-    if (set(std::getenv("DISPLAY"))) return true;
-    return !screensaver_hack && (set(std::getenv("WAYLAND_DISPLAY")) || set(std::getenv("WAYLAND_SOCKET")));
+    if (given(std::getenv("DISPLAY"))) return true;
+    return !screensaver_hack && (given(std::getenv("WAYLAND_DISPLAY")) || given(std::getenv("WAYLAND_SOCKET")));
 }
 
 // Why SDL found no display to show a window on: it could open none of those the environment
@@ -53,13 +53,13 @@ bool display_named(bool screensaver_hack) {
 std::string why_no_display() {
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     const char* x_display = std::getenv("DISPLAY");
-    if (set(x_display) && (!set(asked) || strcasecmp(asked, "x11") == 0)) {
+    if (given(x_display) && (!given(asked) || strcasecmp(asked, "x11") == 0)) {
         return std::string("the display ") + x_display + " cannot be opened";
     }
-    if (set(asked)) {
+    if (given(asked)) {
         return std::string("the video driver SDL_VIDEODRIVER=") + asked + " asks for cannot be started: " + SDL_GetError();
     }
-    if (const char* wayland_display = std::getenv("WAYLAND_DISPLAY"); set(wayland_display)) {
+    if (const char* wayland_display = std::getenv("WAYLAND_DISPLAY"); given(wayland_display)) {
         return std::string("the Wayland display ") + wayland_display + " cannot be opened";
     }
     return "the Wayland connection handed over in WAYLAND_SOCKET cannot be used";
@@ -71,8 +71,8 @@ std::string why_no_display() {
 // outlives the run by as long as the display lives, and which makes a connection of its own to the
 // display as SDL starts. Named as one that cannot be reached, it is looked for and not found.
 void keep_sdl_from_starting_a_message_bus() {
-    if (set(std::getenv("DBUS_SESSION_BUS_ADDRESS"))) return;
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); set(runtime)) {
+    if (given(std::getenv("DBUS_SESSION_BUS_ADDRESS"))) return;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); given(runtime)) {
         std::error_code ignored;
         if (std::filesystem::exists(std::filesystem::path(runtime) / "bus", ignored)) return;
     }
@@ -126,8 +126,8 @@ void set_hints(WindowKind kind, bool screensaver_hack, bool paint_surface) {
 // there would see the pointer jump from wherever the server last had it as the window opens, and
 // the run would end by itself. A video driver the user asks for is left to SDL.
 void choose_video_driver() {
-    if (!set(std::getenv("DISPLAY")) || set(std::getenv("SDL_VIDEODRIVER"))) return;
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, set(std::getenv("WAYLAND_DISPLAY")) ? "wayland,x11" : "x11");
+    if (!given(std::getenv("DISPLAY")) || given(std::getenv("SDL_VIDEODRIVER"))) return;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, given(std::getenv("WAYLAND_DISPLAY")) ? "wayland,x11" : "x11");
 }
 
 // SDL takes a Wayland display's keyboard and pointer for granted and crashes as it starts
@@ -152,7 +152,7 @@ bool start_video_subsystem(std::string& problem) {
     }
     if (const char* driver = SDL_GetCurrentVideoDriver(); !shows_anything(driver)) {
         const char* asked = std::getenv("SDL_VIDEODRIVER");
-        problem = set(asked) ? std::string("SDL_VIDEODRIVER=") + asked + " asks for a video driver that shows nothing"
+        problem = given(asked) ? std::string("SDL_VIDEODRIVER=") + asked + " asks for a video driver that shows nothing"
                              : why_no_display();
         return false;
     }
@@ -162,13 +162,13 @@ bool start_video_subsystem(std::string& problem) {
 }  // namespace
 
 bool paints_window_pixels(bool screensaver_hack) {
-    return screensaver_hack || (!graphics_device_present() && !set(std::getenv("SDL_RENDER_DRIVER")));
+    return screensaver_hack || (!graphics_device_present() && !given(std::getenv("SDL_RENDER_DRIVER")));
 }
 
 bool start_sdl_video(WindowKind kind, bool screensaver_hack, bool paint_surface, std::string& problem) {
     set_hints(kind, screensaver_hack, paint_surface);
     // A video driver the user asks for is tried all the same: it may need no display.
-    if (!set(std::getenv("SDL_VIDEODRIVER")) && !display_named(screensaver_hack)) {
+    if (!given(std::getenv("SDL_VIDEODRIVER")) && !display_named(screensaver_hack)) {
         problem = screensaver_hack ? "DISPLAY is not set" : "neither DISPLAY nor WAYLAND_DISPLAY is set";
         return false;
     }
