@@ -547,6 +547,14 @@ std::string nimbrel_window_at(const PrivateDisplay& display, int x) {
     return "";
 }
 
+// Where the run's windows are, for a failure's message.
+std::string nimbrel_windows(const PrivateDisplay& display) {
+    std::string places = "the run's windows:";
+    std::istringstream ids(display.run({"xdotool", "search", "--name", "^nimbrel$"}).output);
+    for (std::string id; ids >> id;) places += "\n" + display.run({"xdotool", "getwindowgeometry", id}).output;
+    return places;
+}
+
 // On an X desktop of two monitors (with and without a window manager) the picture goes on the
 // monitor the pointer is on, and the other one is black, nothing of the desktop there; the pointer
 // moving over it ends the run, as over the picture, and the black window destroyed ends it as the
@@ -577,7 +585,7 @@ TEST(WindowMonitors, ThePictureGoesWhereThePointerIsAndTheOtherMonitorIsBlack) {
             ASSERT_EQ(display->run({"xdotool", "mousemove", std::to_string(side.pointer_x), "400"}).status, 0);
             Child nimbrel({NIMBREL_BINARY, "-w=2"}, nimbrel_environment(*display, "fullscreen"));
             ASSERT_TRUE(eventually([&] { return lit_pixels(*display, side.picture_x, 0, 1024, 768, desktop_grey) > 100; }, 20s))
-                << nimbrel.output();
+                << nimbrel.output() << nimbrel_windows(*display);
             EXPECT_TRUE(eventually([&] { return lit_pixels(*display, side.other_x, 0, 1024, 768) == 0; }, 5s))
                 << "the desktop still shows on the other monitor";
             EXPECT_FALSE(nimbrel.wait(1s).has_value()) << nimbrel.output();
