@@ -153,7 +153,7 @@ bool start_video_subsystem(std::string& problem) {
     if (const char* driver = SDL_GetCurrentVideoDriver(); !shows_anything(driver)) {
         const char* asked = std::getenv("SDL_VIDEODRIVER");
         problem = given(asked) ? std::string("SDL_VIDEODRIVER=") + asked + " asks for a video driver that shows nothing"
-                             : why_no_display();
+                               : why_no_display();
         return false;
     }
     return true;

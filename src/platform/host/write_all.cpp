@@ -52,9 +52,6 @@ bool write_all(int fd, std::string_view bytes) {
             pollfd p{fd, POLLOUT, 0};
             ::poll(&p, 1, 100);
         } else {
-            // A write that takes nothing and says no error still leaves the bytes unwritten:
-            // the caller learns of it as a failure of the device.
-            if (n == 0) errno = EIO;
             return false;
         }
     }
