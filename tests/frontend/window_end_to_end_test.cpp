@@ -576,6 +576,7 @@ TEST(WindowMonitors, ThePictureGoesWhereThePointerIsAndTheOtherMonitorIsBlack) {
             if (!testing_support::tool_available("openbox")) break;
             manager = std::make_unique<Child>(std::vector<std::string>{"openbox"}, std::vector<std::string>{display->variable()});
             ASSERT_TRUE(eventually([&] { return window_manager_runs(*display); }, 15s)) << manager->output();
+            ASSERT_TRUE(window_manager_maps(*display)) << manager->output();
         }
         struct Side {
             int pointer_x, picture_x, other_x;
