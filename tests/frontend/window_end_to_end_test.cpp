@@ -20,6 +20,8 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "support/process.h"
 
@@ -536,22 +538,26 @@ void paint_desktop(Display* connection) {
     XSync(connection, False);
 }
 
-// The run's window whose left edge is at `x` on the screen, in decimal; "" when there is none.
+// The run's windows, each by its id (in decimal) and where xdotool says it is.
+std::vector<std::pair<std::string, std::string>> nimbrel_windows(const PrivateDisplay& display) {
+    std::vector<std::pair<std::string, std::string>> windows;
+    std::istringstream ids(display.run({"xdotool", "search", "--name", "^nimbrel$"}).output);
+    for (std::string id; ids >> id;) windows.emplace_back(id, display.run({"xdotool", "getwindowgeometry", id}).output);
+    return windows;
+}
+
+// The run's window whose left edge is at `x` on the screen; "" when there is none.
 std::string nimbrel_window_at(const PrivateDisplay& display, int x) {
-    const testing_support::CommandResult found = display.run({"xdotool", "search", "--name", "^nimbrel$"});
-    std::istringstream ids(found.output);
-    for (std::string id; ids >> id;) {
-        const std::string place = display.run({"xdotool", "getwindowgeometry", id}).output;
+    for (const auto& [id, place] : nimbrel_windows(display)) {
         if (place.find("Position: " + std::to_string(x) + ",") != std::string::npos) return id;
     }
     return "";
 }
 
 // Where the run's windows are, for a failure's message.
-std::string nimbrel_windows(const PrivateDisplay& display) {
+std::string nimbrel_windows_described(const PrivateDisplay& display) {
     std::string places = "the run's windows:";
-    std::istringstream ids(display.run({"xdotool", "search", "--name", "^nimbrel$"}).output);
-    for (std::string id; ids >> id;) places += "\n" + display.run({"xdotool", "getwindowgeometry", id}).output;
+    for (const auto& window : nimbrel_windows(display)) places += "\n" + window.second;
     return places;
 }
 
@@ -586,7 +592,7 @@ TEST(WindowMonitors, ThePictureGoesWhereThePointerIsAndTheOtherMonitorIsBlack) {
             ASSERT_EQ(display->run({"xdotool", "mousemove", std::to_string(side.pointer_x), "400"}).status, 0);
             Child nimbrel({NIMBREL_BINARY, "-w=2"}, nimbrel_environment(*display, "fullscreen"));
             ASSERT_TRUE(eventually([&] { return lit_pixels(*display, side.picture_x, 0, 1024, 768, desktop_grey) > 100; }, 20s))
-                << nimbrel.output() << nimbrel_windows(*display);
+                << nimbrel.output() << nimbrel_windows_described(*display);
             EXPECT_TRUE(eventually([&] { return lit_pixels(*display, side.other_x, 0, 1024, 768) == 0; }, 5s))
                 << "the desktop still shows on the other monitor";
             EXPECT_FALSE(nimbrel.wait(1s).has_value()) << nimbrel.output();
