@@ -45,8 +45,9 @@ void retrace_stop();
 // Returns once retrace_count has changed (or, without counting, at the next retrace).
 void retrace_wait();
 // Returns once retrace_count has reached `target` (unsigned), at once if it already has (without
-// counting, at the next retrace, as retrace_wait): what calling retrace_wait() until then does, but sleeping through the retraces on the way instead
-// of waking at each of them. Then the host input of meanwhile is taken in (host::input_take_in).
+// counting, at the next retrace, as retrace_wait): what calling retrace_wait() until then does,
+// but sleeping through the retraces on the way instead of waking at each of them. Then the host
+// input of meanwhile is taken in (host::input_take_in).
 // The frame loop waits with this one, so that a frame of many retraces costs one wake-up, not
 // one a retrace; retrace_wait stays as the machine's own wait for one count, the measure this
 // one is held to (both end at the same retrace with the same count).
