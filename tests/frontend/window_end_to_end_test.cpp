@@ -346,6 +346,14 @@ bool window_manager_maps(const PrivateDisplay& display) {
     });
 }
 
+// Starts the window manager `name` on the display and waits until it maps the windows it is
+// asked to; a fatal failure where it does not come that far.
+void start_window_manager(const PrivateDisplay& display, const char* name, std::unique_ptr<Child>& manager) {
+    manager = std::make_unique<Child>(std::vector<std::string>{name}, std::vector<std::string>{display.variable()});
+    ASSERT_TRUE(eventually([&] { return window_manager_runs(display); }, 15s)) << manager->output();
+    ASSERT_TRUE(window_manager_maps(display)) << manager->output();
+}
+
 // Whether the window manager has come as far as giving the focus to a window mapped under the
 // pointer: fvwm, still starting, leaves it with its own window, and the keys go there, for as long
 // as the pointer does not move.
@@ -580,9 +588,7 @@ TEST(WindowMonitors, ThePictureGoesWhereThePointerIsAndTheOtherMonitorIsBlack) {
         std::unique_ptr<Child> manager;
         if (managed) {
             if (!testing_support::tool_available("openbox")) break;
-            manager = std::make_unique<Child>(std::vector<std::string>{"openbox"}, std::vector<std::string>{display->variable()});
-            ASSERT_TRUE(eventually([&] { return window_manager_runs(*display); }, 15s)) << manager->output();
-            ASSERT_TRUE(window_manager_maps(*display)) << manager->output();
+            ASSERT_NO_FATAL_FAILURE(start_window_manager(*display, "openbox", manager));
         }
         struct Side {
             int pointer_x, picture_x, other_x;
@@ -645,9 +651,7 @@ protected:
     void start_managed(const char* manager) {
         start_display(manager);
         if (!started()) return;
-        manager_ = std::make_unique<Child>(std::vector<std::string>{manager}, std::vector<std::string>{display_->variable()});
-        ASSERT_TRUE(eventually([&] { return window_manager_runs(*display_); }, 15s)) << manager_->output();
-        ASSERT_TRUE(window_manager_maps(*display_)) << manager_->output();
+        start_window_manager(*display_, manager, manager_);
     }
     const PrivateDisplay& display() const { return *display_; }
 
